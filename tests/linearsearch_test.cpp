@@ -1,0 +1,146 @@
+// Unit tests of linearSearch, the program's search routine.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iostream>
+#include <limits>
+
+#if defined(_WIN32)
+#include <windows.h>
+#elif __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#include <unistd.h>
+#define LINEARSEARCH_HAVE_MMAN 1
+#endif
+
+// The program is one file, and its main would clash with GoogleTest's. It is
+// included here with main renamed, so the tests run the very code that ships
+// and the shipped file carries no hook for them. Its headers are included
+// above, before the rename can touch them.
+#define main linearsearchMain
+#include "linearsearch.cpp"
+#undef main
+
+namespace {
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+struct Case {
+  std::int32_t value;
+  std::int32_t expected;
+};
+
+TEST(LinearSearch, FindsEachElementOfTheProgramsListAndNothingElse) {
+  const std::int32_t list[] = {3, 7, 1, 9, 5};
+  const Case cases[] = {{3, 0},  {7, 1},  {1, 2},  {9, 3},    {5, 4},
+                        {0, -1}, {2, -1}, {4, -1}, {6, -1},   {8, -1},
+                        {-1, -1}, {-3, -1}, {kMax, -1}, {kMin, -1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(linearSearch(list, 5, c.value), c.expected);
+  }
+}
+
+TEST(LinearSearch, ReturnsTheFirstOfSeveralMatches) {
+  const std::int32_t run[] = {4, 8, 4};
+  EXPECT_EQ(linearSearch(run, 3, 4), 0);
+}
+
+TEST(LinearSearch, FindsMinusOneLikeAnyOtherValue) {
+  const std::int32_t run[] = {3, 7, -1, 9};
+  EXPECT_EQ(linearSearch(run, 4, -1), 2);
+}
+
+TEST(LinearSearch, ComparesTheExtremeValuesExactly) {
+  const std::int32_t run[] = {kMax, kMin, kMax - 1, kMin + 1};
+  EXPECT_EQ(linearSearch(run, 4, kMax), 0);
+  EXPECT_EQ(linearSearch(run, 4, kMin), 1);
+  EXPECT_EQ(linearSearch(run, 4, kMax - 1), 2);
+  EXPECT_EQ(linearSearch(run, 4, kMin + 1), 3);
+  EXPECT_EQ(linearSearch(run, 2, kMin + 1), -1);
+}
+
+TEST(LinearSearch, SearchesOnlyAsManyElementsAsTheCountGives) {
+  const std::int32_t list[] = {3, 7, 1, 9, 5};
+  EXPECT_EQ(linearSearch(list, 3, 9), -1);
+  EXPECT_EQ(linearSearch(list, 3, 1), 2);
+}
+
+// Memory laid out so that a read of any element the search must not read
+// faults: one readable page followed by an inaccessible one. Elements placed
+// at the end of the readable page are the last that can be read.
+class GuardPage : public ::testing::Test {
+protected:
+  void SetUp() override {
+#if defined(_WIN32)
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    pageSize_ = info.dwPageSize;
+    void *base = VirtualAlloc(nullptr, 2 * pageSize_, MEM_RESERVE | MEM_COMMIT,
+                              PAGE_READWRITE);
+    ASSERT_NE(base, nullptr);
+    base_ = static_cast<char *>(base);
+    DWORD old;
+    ASSERT_TRUE(VirtualProtect(base_ + pageSize_, pageSize_, PAGE_NOACCESS, &old));
+#elif defined(LINEARSEARCH_HAVE_MMAN)
+    pageSize_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void *base = mmap(nullptr, 2 * pageSize_, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(base, MAP_FAILED);
+    base_ = static_cast<char *>(base);
+    ASSERT_EQ(mprotect(base_ + pageSize_, pageSize_, PROT_NONE), 0);
+#else
+    GTEST_SKIP() << "no way to make a page inaccessible here";
+#endif
+  }
+
+  void TearDown() override {
+    if (base_ == nullptr)
+      return;
+#if defined(_WIN32)
+    VirtualFree(base_, 0, MEM_RELEASE);
+#elif defined(LINEARSEARCH_HAVE_MMAN)
+    munmap(base_, 2 * pageSize_);
+#endif
+  }
+
+  // The first inaccessible element.
+  std::int32_t *guard() const {
+    return reinterpret_cast<std::int32_t *>(base_ + pageSize_);
+  }
+
+private:
+  char *base_ = nullptr;
+  std::size_t pageSize_ = 0;
+};
+
+TEST_F(GuardPage, ReadsNoElementAfterTheMatch) {
+  // The match is the last readable element and the count reaches far into
+  // the guard page: only stopping at the match keeps the search from faulting.
+  std::int32_t *run = guard() - 3;
+  run[0] = 3;
+  run[1] = 7;
+  run[2] = 4;
+  EXPECT_EQ(linearSearch(run, 1000, 4), 2);
+  EXPECT_EQ(linearSearch(run, kMax, 4), 2);
+}
+
+TEST_F(GuardPage, ReadsNoElementBeyondTheCount) {
+  std::int32_t *run = guard() - 3;
+  run[0] = 3;
+  run[1] = 7;
+  run[2] = 1;
+  EXPECT_EQ(linearSearch(run, 3, 9), -1);
+  EXPECT_EQ(linearSearch(run, 3, 1), 2);
+}
+
+TEST_F(GuardPage, ReadsNothingWhenTheCountIsZeroOrNegative) {
+  for (const std::int32_t count : {0, -1, -5, kMin}) {
+    SCOPED_TRACE(count);
+    EXPECT_EQ(linearSearch(guard(), count, 0), -1);
+  }
+}
+
+} // namespace
