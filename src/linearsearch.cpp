@@ -23,9 +23,38 @@
 // equals `value`, or -1 when none does; a count of 0 or less reads nothing.
 // The elements are examined strictly in order and none after the match is
 // read, so `run` need only be readable up to the match.
+//
+// The bound is tested once for each block of four elements, and the switch
+// takes the last one to three: tested for every element, the loop runs at
+// about half the speed of std::find, which is unrolled the same way.
+// std::find itself will not do, as some standard libraries compare whole
+// vectors of elements at once and so read past the match. `count - index`
+// cannot overflow, since index is 0 or at most count.
 std::int32_t linearSearch(const std::int32_t *run, std::int32_t count,
                           std::int32_t value) {
-  for (std::int32_t index = 0; index < count; ++index) {
+  std::int32_t index = 0;
+  for (; count - index >= 4; index += 4) {
+    if (run[index] == value)
+      return index;
+    if (run[index + 1] == value)
+      return index + 1;
+    if (run[index + 2] == value)
+      return index + 2;
+    if (run[index + 3] == value)
+      return index + 3;
+  }
+  switch (count - index) {
+  case 3:
+    if (run[index] == value)
+      return index;
+    ++index;
+    [[fallthrough]];
+  case 2:
+    if (run[index] == value)
+      return index;
+    ++index;
+    [[fallthrough]];
+  case 1:
     if (run[index] == value)
       return index;
   }

@@ -7,6 +7,8 @@
 #include <limits>
 
 #if defined(_WIN32)
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #elif __has_include(<sys/mman.h>)
 #include <sys/mman.h>
@@ -34,8 +36,8 @@ struct Case {
 
 TEST(LinearSearch, FindsEachElementOfTheProgramsListAndNothingElse) {
   const std::int32_t list[] = {3, 7, 1, 9, 5};
-  const Case cases[] = {{3, 0},  {7, 1},  {1, 2},  {9, 3},    {5, 4},
-                        {0, -1}, {2, -1}, {4, -1}, {6, -1},   {8, -1},
+  const Case cases[] = {{3, 0},   {7, 1},   {1, 2},     {9, 3},    {5, 4},
+                        {0, -1},  {2, -1},  {4, -1},    {6, -1},   {8, -1},
                         {-1, -1}, {-3, -1}, {kMax, -1}, {kMin, -1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.value);
@@ -68,6 +70,19 @@ TEST(LinearSearch, SearchesOnlyAsManyElementsAsTheCountGives) {
   EXPECT_EQ(linearSearch(list, 3, 1), 2);
 }
 
+// The search takes the elements in blocks and then one by one, so every
+// position below every count up to a few blocks is worth a look.
+TEST(LinearSearch, FindsEveryPositionWithinTheCountAndNoneBeyond) {
+  const std::int32_t run[] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+  for (std::int32_t count = 0; count < 11; ++count) {
+    SCOPED_TRACE(count);
+    for (std::int32_t at = 0; at < count; ++at)
+      EXPECT_EQ(linearSearch(run, count, run[at]), at);
+    EXPECT_EQ(linearSearch(run, count, run[count]), -1);
+    EXPECT_EQ(linearSearch(run, count, 0), -1);
+  }
+}
+
 // Memory laid out so that a read of any element the search must not read
 // faults: one readable page followed by an inaccessible one. Elements placed
 // at the end of the readable page are the last that can be read.
@@ -83,7 +98,8 @@ protected:
     ASSERT_NE(base, nullptr);
     base_ = static_cast<char *>(base);
     DWORD old;
-    ASSERT_TRUE(VirtualProtect(base_ + pageSize_, pageSize_, PAGE_NOACCESS, &old));
+    ASSERT_TRUE(
+        VirtualProtect(base_ + pageSize_, pageSize_, PAGE_NOACCESS, &old));
 #elif defined(LINEARSEARCH_HAVE_MMAN)
     pageSize_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     void *base = mmap(nullptr, 2 * pageSize_, PROT_READ | PROT_WRITE,
@@ -118,22 +134,27 @@ private:
 
 TEST_F(GuardPage, ReadsNoElementAfterTheMatch) {
   // The match is the last readable element and the count reaches far into
-  // the guard page: only stopping at the match keeps the search from faulting.
-  std::int32_t *run = guard() - 3;
-  run[0] = 3;
-  run[1] = 7;
-  run[2] = 4;
-  EXPECT_EQ(linearSearch(run, 1000, 4), 2);
-  EXPECT_EQ(linearSearch(run, kMax, 4), 2);
+  // the guard page: only stopping at the match keeps the search from
+  // faulting, wherever the match falls in a block.
+  for (std::int32_t at = 0; at < 9; ++at) {
+    SCOPED_TRACE(at);
+    std::int32_t *run = guard() - at - 1;
+    for (std::int32_t i = 0; i <= at; ++i)
+      run[i] = i;
+    EXPECT_EQ(linearSearch(run, 1000, at), at);
+    EXPECT_EQ(linearSearch(run, kMax, at), at);
+  }
 }
 
 TEST_F(GuardPage, ReadsNoElementBeyondTheCount) {
-  std::int32_t *run = guard() - 3;
-  run[0] = 3;
-  run[1] = 7;
-  run[2] = 1;
-  EXPECT_EQ(linearSearch(run, 3, 9), -1);
-  EXPECT_EQ(linearSearch(run, 3, 1), 2);
+  for (std::int32_t count = 1; count < 10; ++count) {
+    SCOPED_TRACE(count);
+    std::int32_t *run = guard() - count;
+    for (std::int32_t i = 0; i < count; ++i)
+      run[i] = i;
+    EXPECT_EQ(linearSearch(run, count, -1), -1);
+    EXPECT_EQ(linearSearch(run, count, count - 1), count - 1);
+  }
 }
 
 TEST_F(GuardPage, ReadsNothingWhenTheCountIsZeroOrNegative) {

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs the search benchmark and prints, for every shape of run, the median
+# time of linearSearch, that of std::find, and their ratio (below 1 means
+# that linearSearch is faster).
+#
+# usage: bench/ratios.sh [BENCHMARK [BENCHMARK-OPTION...]]
+#
+# BENCHMARK defaults to the release build's,
+# build/release/bench/linearsearch_bench.
+
+set -euo pipefail
+
+bench=${1:-build/release/bench/linearsearch_bench}
+shift $(($# > 0 ? 1 : 0))
+
+# A process's branch predictors and caches can favour one routine for the
+# whole run, by up to half the time of a short search. So the benchmark runs
+# as several processes, each with many short repetitions in random order,
+# and the median is taken over all of their repetitions.
+for process in $(seq 20); do
+  "$bench" --benchmark_repetitions=3 --benchmark_min_time=0.01 \
+    --benchmark_enable_random_interleaving=true --benchmark_format=csv \
+    --benchmark_time_unit=ns "$@" 2>/dev/null
+done |
+  awk -F, '
+    $1 ~ /^"search\// && $1 !~ /_(mean|median|stddev|cv)"$/ {
+      gsub(/"/, "", $1)
+      split($1, name, "/")   # search/<routine>/<length>/<position>
+      print name[3] "/" name[4], name[2], $4
+    }' |
+  sort -k1,1 -k2,2 -k3,3g |
+  awk '
+    function flush() {
+      if (n > 0)
+        median[key] = n % 2 ? times[(n + 1) / 2] : (times[n / 2] + times[n / 2 + 1]) / 2
+      n = 0
+    }
+    { if ($1 SUBSEP $2 != key) { flush(); key = $1 SUBSEP $2; shapes[$1] = 1 }
+      times[++n] = $3 }
+    END {
+      flush()
+      for (s in shapes)
+        printf "%-12s %11.2f ns %11.2f ns %7.2f\n", s, median[s, "linearSearch"],
+          median[s, "std_find"], median[s, "linearSearch"] / median[s, "std_find"]
+    }' |
+  { printf "%-12s %14s %14s %7s\n" "length/at" "linearSearch" "std::find" "ratio"
+    sort -t/ -k1,1n -k2,2n; }
