@@ -4,11 +4,8 @@
 
 #include <cstdint>
 #include <iostream>
-#include <limits>
 
 #if defined(_WIN32)
-#define NOMINMAX
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #elif __has_include(<sys/mman.h>)
 #include <sys/mman.h>
@@ -26,8 +23,8 @@
 
 namespace {
 
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = INT32_MAX;
+constexpr std::int32_t kMin = INT32_MIN;
 
 struct Case {
   std::int32_t value;
