@@ -29,7 +29,8 @@
 // about half the speed of std::find, which is unrolled the same way.
 // std::find itself will not do, as some standard libraries compare whole
 // vectors of elements at once and so read past the match. `count - index`
-// cannot overflow, since index is 0 or at most count.
+// cannot overflow: index stays 0 when count is negative, and lies between 0
+// and count otherwise.
 std::int32_t linearSearch(const std::int32_t *run, std::int32_t count,
                           std::int32_t value) {
   std::int32_t index = 0;
