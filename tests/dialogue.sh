@@ -9,8 +9,9 @@
 # printf escapes: \n (the default), or \r\n where standard output is a
 # Windows text stream. CHECK is one of:
 #
-#   answers INPUT LINE  INPUT (printf escapes) arrives on a pipe; the output
-#                       is the prompt, LINE and a line end; status 0
+#   answers INPUT LINE  INPUT, a printf format (\n, \t and \r are escapes),
+#                       arrives on a pipe; the output is the prompt, LINE
+#                       and a line end; status 0
 #   prompts-first       the prompt arrives before any input is written
 #   closed-input        standard input is closed: answered as for no number
 #   long-input          64 MiB of white space before the number: answered,

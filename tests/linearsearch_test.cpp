@@ -45,6 +45,8 @@ TEST(LinearSearch, FindsEachElementOfTheProgramsListAndNothingElse) {
 TEST(LinearSearch, ReturnsTheFirstOfSeveralMatches) {
   const std::int32_t run[] = {4, 8, 4};
   EXPECT_EQ(linearSearch(run, 3, 4), 0);
+  const std::int32_t longer[] = {1, 2, 3, 4, 5, 6, 3, 8, 3};
+  EXPECT_EQ(linearSearch(longer, 9, 3), 2);
 }
 
 TEST(LinearSearch, FindsMinusOneLikeAnyOtherValue) {
