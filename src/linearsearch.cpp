@@ -12,11 +12,13 @@
 // integer, so leading white space is skipped, reading stops at the first
 // character that cannot continue the number, text that holds no number reads
 // as 0 and a number out of range reads as the nearest limit. The exit status
-// is 0, or 1 when the answer could not be written to standard output.
+// is 0, or 1 when standard input could not be read or the answer could not be
+// written to standard output.
 //
 //===----------------------------------------------------------------------===//
 
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 
 // Returns the index of the first of the `count` elements from `run` that
@@ -74,6 +76,15 @@ int main() {
   // input is answered like any other input that holds no number.
   std::int32_t value = 0;
   std::cin >> value;
+
+  // An input that cannot be read at all (a directory, a closed descriptor)
+  // must not be answered as if 0 had been typed. Some standard libraries
+  // report the failed read in the stream's state; others, because std::cin is
+  // synchronised with C stdio, only in the C stream's error indicator.
+  if (std::cin.bad() || std::ferror(stdin)) {
+    std::cerr << "linearsearch: read error on standard input" << std::endl;
+    return 1;
+  }
 
   const std::int32_t index = linearSearch(list, count, value);
   if (index == -1)

@@ -2,37 +2,54 @@
 # Runs the real linearsearch program once and checks every byte it writes,
 # what it writes to standard error, and its exit status.
 #
-# usage: dialogue.sh [--eol ESCAPES] CHECK [ARG...] -- COMMAND [ARG...]
+# usage: dialogue.sh [--eol ESCAPES] [--memcheck VALGRIND] CHECK [ARG...]
+#                    -- COMMAND [ARG...]
 #
 # COMMAND runs the program, behind an emulator such as wine where it is built
 # for another platform. --eol gives the line end the program writes, in
 # printf escapes: \n (the default), or \r\n where standard output is a
-# Windows text stream. CHECK is one of:
+# Windows text stream. --memcheck runs the program under valgrind's memory
+# checker, whose own messages go to a log of their own, shown when the check
+# fails; an error it finds makes the exit status 99. CHECK is one of:
 #
 #   answers INPUT LINE  INPUT, a printf format (\n, \t and \r are escapes),
 #                       arrives on a pipe; the output is the prompt, LINE
 #                       and a line end; status 0
 #   prompts-first       the prompt arrives before any input is written
-#   closed-input        standard input is closed: answered as for no number
 #   long-input          64 MiB of white space before the number: answered,
 #                       and the memory used does not grow with it
+#   directory-input     standard input is a directory, which cannot be read:
+#                       the prompt alone, status 1 and the read-error line
+#                       on standard error
+#   closed-input        standard input is closed: likewise
+#   write-only-input    standard input is open for writing only: likewise
 #   full-device         standard output is /dev/full: status 1 and the
 #                       write-error line on standard error
 #   closed-output       standard output is closed: likewise
+#   answer-too-large    standard output is a file that cannot grow past the
+#                       prompt, so only the answer is lost: likewise
+#   reader-leaves       standard output is a pipe whose reader closes it
+#                       once it has read the prompt: likewise
 #
-# Every check but the write failures also wants standard error empty. The
-# exit status is 0 when the check holds, 77 when it cannot run here (CTest
-# shows the test as skipped), and 1 otherwise.
+# Every check but the failures also wants standard error empty. The exit
+# status is 0 when the check holds, 77 when it cannot run here (CTest shows
+# the test as skipped), and 1 otherwise.
 
 set -u
 
 prompt='Enter the element to search: '
 eol='\n'
-if [ "${1-}" = --eol ]; then
-  eol=$2
+memcheck=()
+while :; do
+  case ${1-} in
+  --eol) eol=$2 ;;
+  --memcheck) memcheck=("$2" --quiet --error-exitcode=99 --leak-check=full
+    --track-origins=yes) ;;
+  *) break ;;
+  esac
   shift 2
-fi
-check=${1:?usage: dialogue.sh [--eol ESCAPES] CHECK [ARG...] -- COMMAND...}
+done
+check=${1:?usage: dialogue.sh [--eol ESCAPES] [--memcheck VALGRIND] CHECK [ARG...] -- COMMAND...}
 shift
 args=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
@@ -40,14 +57,22 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do
   shift
 done
 shift
-program=("$@")
-[ ${#program[@]} -gt 0 ] || { echo "dialogue.sh: no program to run" >&2; exit 2; }
+[ $# -gt 0 ] || { echo "dialogue.sh: no program to run" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+program=("$@")
+if [ ${#memcheck[@]} -gt 0 ]; then
+  program=("${memcheck[@]}" "--log-file=$work/memcheck.log" "$@")
+fi
+
 fail() {
   echo "FAIL: $*"
+  if [ -s "$work/memcheck.log" ]; then
+    echo "--- valgrind:"
+    cat "$work/memcheck.log"
+  fi
   exit 1
 }
 
@@ -80,16 +105,32 @@ expect_answer() {
 }
 
 # Checks that the program failed with status 1 and said why on standard error.
-expect_write_error() {
-  local status=$1
+expect_error() {
+  local message=$1 status=$2
   [ "$status" -eq 1 ] || fail "exit status $status, not 1"
-  printf 'linearsearch: write error on standard output' >"$work/expected"
+  printf 'linearsearch: %s' "$message" >"$work/expected"
   printf "$eol" >>"$work/expected"
   if ! cmp -s "$work/expected" "$work/err"; then
     show expected "$work/expected"
     show written "$work/err"
-    fail "standard error does not give the write error"
+    fail "standard error does not say \"$message\""
   fi
+}
+
+# Checks that the program wrote its prompt and nothing more, then failed for
+# want of input.
+expect_read_error() {
+  printf '%s' "$prompt" >"$work/expected"
+  if ! cmp -s "$work/expected" "$work/out"; then
+    show expected "$work/expected"
+    show written "$work/out"
+    fail "standard output is not the prompt alone"
+  fi
+  expect_error "read error on standard input" "$1"
+}
+
+expect_write_error() {
+  expect_error "write error on standard output" "$1"
 }
 
 # The high-water mark of a process's resident memory, in KiB.
@@ -128,9 +169,19 @@ prompts-first)
   expect_answer 'Element 9 found at index 3' $?
   ;;
 
+directory-input)
+  "${program[@]}" </ >"$work/out" 2>"$work/err"
+  expect_read_error $?
+  ;;
+
 closed-input)
   "${program[@]}" <&- >"$work/out" 2>"$work/err"
-  expect_answer 'Element 0 not found' $?
+  expect_read_error $?
+  ;;
+
+write-only-input)
+  "${program[@]}" 0>"$work/in" >"$work/out" 2>"$work/err"
+  expect_read_error $?
   ;;
 
 long-input)
@@ -164,6 +215,46 @@ full-device)
 closed-output)
   printf '9\n' | "${program[@]}" >&- 2>"$work/err"
   expect_write_error "${PIPESTATUS[1]}"
+  ;;
+
+answer-too-large)
+  # Writing past the limit fails with EFBIG once SIGXFSZ is ignored, as it
+  # then stays in the program. The limit binds every file the program
+  # writes, so standard error goes to a pipe instead.
+  command -v prlimit >/dev/null || skip "no prlimit to limit the file size"
+  mkfifo "$work/errors"
+  cat "$work/errors" >"$work/err" &
+  (
+    trap '' XFSZ
+    printf '9\n' | prlimit --fsize=${#prompt} "${program[@]}" >"$work/out" 2>"$work/errors"
+    exit "${PIPESTATUS[1]}"
+  )
+  status=$?
+  wait
+  printf '%s' "$prompt" >"$work/expected"
+  cmp -s "$work/expected" "$work/out" || fail "the prompt did not get through"
+  expect_write_error "$status"
+  ;;
+
+reader-leaves)
+  # With SIGPIPE ignored, as it then stays in the program, the answer's
+  # write fails with EPIPE instead of ending the process.
+  mkfifo "$work/in" "$work/from"
+  (
+    trap '' PIPE
+    exec "${program[@]}" <"$work/in" >"$work/from" 2>"$work/err"
+  ) &
+  pid=$!
+  exec 3>"$work/in" 4<"$work/from"
+  if ! IFS= read -r -N ${#prompt} -t 30 -u 4 shown; then
+    kill "$pid" 2>/dev/null
+    fail "no prompt within 30 seconds while the program waits for input"
+  fi
+  exec 4<&-
+  printf '9\n' >&3
+  exec 3>&-
+  wait "$pid"
+  expect_write_error $?
   ;;
 
 *)
