@@ -1,30 +1,49 @@
 #!/usr/bin/env bash
 # Counts the instructions that one whole run of the program executes (start-up,
-# prompt, read, search, answer, exit) and the same for the dialogue written
+# prompt, read, search, answer, exit), and the same for the dialogue written
 # with C stdio and linked dynamically, with valgrind's callgrind. Counts of
 # instructions, unlike times, come out the same on a busy machine.
 #
-# usage: bench/startup.sh [PROGRAM]
+# usage: bench/startup.sh [PROGRAM...]
 #
-# PROGRAM defaults to the release build, build/release/linearsearch. The
-# input of both runs is 9.
+# Each PROGRAM is a build of linearsearch; the default is the release build,
+# build/release/linearsearch. The input of every run is 9.
 
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-program=${1:-build/release/linearsearch}
-[ -x "$program" ] || { echo "startup.sh: no program at $program (build the release preset first)" >&2; exit 1; }
+[ $# -gt 0 ] || set -- build/release/linearsearch
+for program in "$@"; do
+  [ -x "$program" ] || { echo "startup.sh: no program at $program (build its preset first)" >&2; exit 1; }
+done
+command -v valgrind >/dev/null || { echo "startup.sh: valgrind is not installed" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ${CC:-cc} -O2 -o "$work/reference" "$here/startup_reference.c"
 
-# Prints the number of instructions one run of the command executes.
+# Prints the number of instructions one run of the command executes, or
+# fails with valgrind's messages.
 instructions() {
-  printf '9\n' | valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
-    awk '/Collected :/ { print $NF }'
+  local count
+  if ! printf '9\n' | valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+    "$@" >/dev/null 2>"$work/valgrind"; then
+    echo "startup.sh: valgrind failed on $1:" >&2
+    cat "$work/valgrind" >&2
+    return 1
+  fi
+  count=$(awk '/Collected :/ { print $NF }' "$work/valgrind")
+  if ! [[ $count =~ ^[0-9]+$ ]]; then
+    echo "startup.sh: valgrind gave no instruction count for $1:" >&2
+    cat "$work/valgrind" >&2
+    return 1
+  fi
+  echo "$count"
 }
 
-printf '%-34s %12s\n' "run on the input 9" instructions
-printf '%-34s %12s\n' "$program" "$(instructions "$program")"
-printf '%-34s %12s\n' "C stdio, dynamically linked" "$(instructions "$work/reference")"
+rows=()
+for program in "$@"; do
+  rows+=("$program" "$(instructions "$program")")
+done
+rows+=("C stdio, dynamically linked" "$(instructions "$work/reference")")
+printf '%-34s %12s\n' "run on the input 9" instructions "${rows[@]}"

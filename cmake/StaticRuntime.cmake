@@ -11,22 +11,29 @@ include_guard(GLOBAL)
 include(CheckCXXSourceCompiles)
 
 function(linearsearch_link_static target)
-  if(MSVC)
+  if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
     message(FATAL_ERROR
       "LINEARSEARCH_STATIC is for GCC and Clang; with MSVC set "
       "CMAKE_MSVC_RUNTIME_LIBRARY to MultiThreaded instead")
   endif()
-  set(CMAKE_REQUIRED_LINK_OPTIONS -static)
   set(CMAKE_REQUIRED_QUIET ON)
-  check_cxx_source_compiles(
-    "#include <iostream>\nint main() { std::cout << 1; }"
-    LINEARSEARCH_HAVE_STATIC_RUNTIME)
+  set(program "#include <iostream>\nint main() { std::cout << 1; }")
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static)
+  check_cxx_source_compiles("${program}" LINEARSEARCH_HAVE_STATIC_RUNTIME)
   if(LINEARSEARCH_HAVE_STATIC_RUNTIME)
     target_link_options(${target} PRIVATE -static)
-  else()
-    message(STATUS
-      "No static C library found: ${target} links the C++ runtime statically "
-      "and the C library dynamically")
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    return()
   endif()
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-libstdc++ -static-libgcc)
+  check_cxx_source_compiles("${program}" LINEARSEARCH_HAVE_STATIC_CXX_RUNTIME)
+  if(NOT LINEARSEARCH_HAVE_STATIC_CXX_RUNTIME)
+    message(FATAL_ERROR
+      "LINEARSEARCH_STATIC: neither the C library nor the C++ runtime links "
+      "statically here (no libc.a, and no static libstdc++ or libc++ with "
+      "libgcc); install their static forms or turn the option off")
+  endif()
+  message(STATUS
+    "No static C library found: ${target} links the C++ runtime statically "
+    "and the C library dynamically")
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
 endfunction()
