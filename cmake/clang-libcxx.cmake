@@ -1,0 +1,10 @@
+# Builds with Clang and LLVM's C++ standard library, libc++, in place of the
+# system's libstdc++ (Debian: clang, libc++-dev and libc++abi-dev). CMake
+# passes the C++ flags to the linker as well, which then links libc++.
+#
+# C++ libraries built against libstdc++, such as Debian's GoogleTest and
+# Google Benchmark, do not link with this build.
+
+set(CMAKE_C_COMPILER clang)
+set(CMAKE_CXX_COMPILER clang++)
+set(CMAKE_CXX_FLAGS_INIT -stdlib=libc++)
