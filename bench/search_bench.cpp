@@ -15,7 +15,7 @@
 // The program's main is renamed, as in the unit tests, to time the very
 // routine that ships.
 #define main linearsearchMain
-#include "linearsearch.cpp"
+#include "linearsearch.cpp" // NOLINT(bugprone-suspicious-include): the program
 #undef main
 
 namespace {
@@ -24,6 +24,7 @@ using Search = std::int32_t (*)(const std::int32_t *, std::int32_t,
                                 std::int32_t);
 
 // std::find behind linearSearch's interface.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): that interface
 std::int32_t findSearch(const std::int32_t *run, std::int32_t count,
                         std::int32_t value) {
   const std::int32_t *end = run + std::max(count, 0);

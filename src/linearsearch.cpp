@@ -33,6 +33,7 @@
 // vectors of elements at once and so read past the match. `count - index`
 // cannot overflow: index stays 0 when count is negative, and lies between 0
 // and count otherwise.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the fixed interface
 std::int32_t linearSearch(const std::int32_t *run, std::int32_t count,
                           std::int32_t value) {
   std::int32_t index = 0;
@@ -47,7 +48,7 @@ std::int32_t linearSearch(const std::int32_t *run, std::int32_t count,
       return index + 3;
   }
   switch (count - index) {
-  case 3:
+  case 3: // NOLINT(bugprone-branch-clone): one element a case
     if (run[index] == value)
       return index;
     ++index;
@@ -81,7 +82,7 @@ int main() {
   // must not be answered as if 0 had been typed. Some standard libraries
   // report the failed read in the stream's state; others, because std::cin is
   // synchronised with C stdio, only in the C stream's error indicator.
-  if (std::cin.bad() || std::ferror(stdin)) {
+  if (std::cin.bad() || std::ferror(stdin) != 0) {
     std::cerr << "linearsearch: read error on standard input" << std::endl;
     return 1;
   }

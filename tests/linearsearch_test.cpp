@@ -18,7 +18,7 @@
 // and the shipped file carries no hook for them. Its headers are included
 // above, before the rename can touch them.
 #define main linearsearchMain
-#include "linearsearch.cpp"
+#include "linearsearch.cpp" // NOLINT(bugprone-suspicious-include): the program
 #undef main
 
 namespace {
@@ -122,7 +122,7 @@ protected:
   }
 
   // The first inaccessible element.
-  std::int32_t *guard() const {
+  [[nodiscard]] std::int32_t *guard() const {
     return reinterpret_cast<std::int32_t *>(base_ + pageSize_);
   }
 
