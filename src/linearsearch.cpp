@@ -26,42 +26,25 @@
 // The elements are examined strictly in order and none after the match is
 // read, so `run` need only be readable up to the match.
 //
-// The bound is tested once for each block of four elements, and the switch
-// takes the last one to three: tested for every element, the loop runs at
-// about half the speed of std::find, which is unrolled the same way.
-// std::find itself will not do, as some standard libraries compare whole
-// vectors of elements at once and so read past the match. `count - index`
-// cannot overflow: index stays 0 when count is negative, and lies between 0
-// and count otherwise.
+// The bound is tested once for each whole block of four elements, whose
+// loop the compiler unrolls, and then for each of the last one to three:
+// tested for every element, the loop runs at about half the speed of
+// std::find. Written as a loop over whole blocks, the search is not rotated
+// to enter a block in its middle, so a match at the front costs no extra
+// jump. std::find itself will not do, as some standard libraries compare
+// whole vectors of elements at once and so read past the match.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the fixed interface
 std::int32_t linearSearch(const std::int32_t *run, std::int32_t count,
                           std::int32_t value) {
+  constexpr std::int32_t block = 4;
   std::int32_t index = 0;
-  for (; count - index >= 4; index += 4) {
+  for (std::int32_t blocks = count / block; blocks > 0; --blocks)
+    for (const std::int32_t end = index + block; index < end; ++index)
+      if (run[index] == value)
+        return index;
+  for (; index < count; ++index)
     if (run[index] == value)
       return index;
-    if (run[index + 1] == value)
-      return index + 1;
-    if (run[index + 2] == value)
-      return index + 2;
-    if (run[index + 3] == value)
-      return index + 3;
-  }
-  switch (count - index) {
-  case 3: // NOLINT(bugprone-branch-clone): one element a case
-    if (run[index] == value)
-      return index;
-    ++index;
-    [[fallthrough]];
-  case 2:
-    if (run[index] == value)
-      return index;
-    ++index;
-    [[fallthrough]];
-  case 1:
-    if (run[index] == value)
-      return index;
-  }
   return -1;
 }
 
