@@ -38,10 +38,11 @@ std::int32_t linearSearch(const std::int32_t *run, std::int32_t count,
                           std::int32_t value) {
   constexpr std::int32_t block = 4;
   std::int32_t index = 0;
-  for (std::int32_t blocks = count / block; blocks > 0; --blocks)
-    for (const std::int32_t end = index + block; index < end; ++index)
-      if (run[index] == value)
-        return index;
+  for (std::int32_t blocks = count / block; blocks > 0;
+       --blocks, index += block)
+    for (std::int32_t i = 0; i < block; ++i)
+      if (run[index + i] == value)
+        return index + i;
   for (; index < count; ++index)
     if (run[index] == value)
       return index;
