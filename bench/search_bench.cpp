@@ -38,15 +38,21 @@ std::int32_t findSearch(const std::int32_t *run, std::int32_t count,
 // std::find, timed against std::find, came out up to a quarter faster or a
 // tenth slower. So each routine is timed in several copies, each at an
 // address of its own, and bench/ratios.sh pools their times. A copy is the
-// routine compiled into a function of its own (flattened), which the
-// compiler must neither inline into the caller nor fold with another copy.
+// routine compiled into a function of its own (flattened).
 constexpr int kCopies = 8;
 
-template <Search routine, int copy>
-#if defined(__GNUC__)
-__attribute__((flatten, noinline))
+// GCC's noipa keeps a copy from being inlined and from being folded with an
+// identical one; Clang folds no functions, so noinline does there.
+#if defined(__clang__)
+#define LINEARSEARCH_COPY __attribute__((flatten, noinline))
+#elif defined(__GNUC__)
+#define LINEARSEARCH_COPY __attribute__((flatten, noipa))
+#else
+#define LINEARSEARCH_COPY
 #endif
-std::int32_t
+
+template <Search routine, int copy>
+LINEARSEARCH_COPY std::int32_t
 placedCopy(const std::int32_t *run, std::int32_t count, std::int32_t value) {
   return routine(run, count, value);
 }
