@@ -38,7 +38,8 @@ done
 awk -F, '
     $1 ~ /^"search\// && $1 !~ /_(mean|median|stddev|cv)"$/ {
       gsub(/"/, "", $1)
-      split($1, name, "/")   # search/<routine>/<length>/<position>
+      # search/<routine>/<length>/<position>/<copy>: the copies are pooled
+      split($1, name, "/")
       print name[3] "/" name[4], name[2], $4
     }' "$work/times.csv" |
   sort -k1,1 -k2,2 -k3,3g |

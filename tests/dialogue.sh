@@ -117,20 +117,34 @@ expect_error() {
   fi
 }
 
-# Checks that the program wrote its prompt and nothing more, then failed for
-# want of input.
-expect_read_error() {
+# Checks that standard output holds the prompt and nothing more.
+expect_prompt_alone() {
   printf '%s' "$prompt" >"$work/expected"
   if ! cmp -s "$work/expected" "$work/out"; then
     show expected "$work/expected"
     show written "$work/out"
     fail "standard output is not the prompt alone"
   fi
+}
+
+# Checks that the program wrote its prompt and nothing more, then failed for
+# want of input.
+expect_read_error() {
+  expect_prompt_alone
   expect_error "read error on standard input" "$1"
 }
 
 expect_write_error() {
   expect_error "write error on standard output" "$1"
+}
+
+# Reads the prompt from the pipe on descriptor 4 into $shown, as the program
+# with process ID $1 waits for input; fails if it does not come.
+read_prompt() {
+  if ! IFS= read -r -N ${#prompt} -t 30 -u 4 shown; then
+    kill "$1" 2>/dev/null
+    fail "no prompt within 30 seconds while the program waits for input"
+  fi
 }
 
 # The high-water mark of a process's resident memory, in KiB.
@@ -157,10 +171,7 @@ prompts-first)
   "${program[@]}" <"$work/in" >"$work/from" 2>"$work/err" &
   pid=$!
   exec 3>"$work/in" 4<"$work/from"
-  if ! IFS= read -r -N ${#prompt} -t 30 -u 4 shown; then
-    kill "$pid" 2>/dev/null
-    fail "no prompt within 30 seconds while the program waits for input"
-  fi
+  read_prompt "$pid"
   [ "$shown" = "$prompt" ] || fail "the prompt reads \"$shown\""
   printf '9\n' >&3
   exec 3>&-
@@ -231,8 +242,7 @@ answer-too-large)
   )
   status=$?
   wait
-  printf '%s' "$prompt" >"$work/expected"
-  cmp -s "$work/expected" "$work/out" || fail "the prompt did not get through"
+  expect_prompt_alone
   expect_write_error "$status"
   ;;
 
@@ -246,10 +256,7 @@ reader-leaves)
   ) &
   pid=$!
   exec 3>"$work/in" 4<"$work/from"
-  if ! IFS= read -r -N ${#prompt} -t 30 -u 4 shown; then
-    kill "$pid" 2>/dev/null
-    fail "no prompt within 30 seconds while the program waits for input"
-  fi
+  read_prompt "$pid"
   exec 4<&-
   printf '9\n' >&3
   exec 3>&-

@@ -59,6 +59,16 @@ check_manual() {
     grep -q 'Enter the element to search: 9' || fail "$manual does not show the dialogue"
 }
 
+# Checks the files a Linux package installs, unpacked under ROOT: the
+# program, stripped and answering, its manual page and the README.
+check_linux_tree() {
+  local root=$1 package=$2
+  check_stripped_elf "$root/bin/linearsearch"
+  answers '\n' "$root/bin/linearsearch"
+  check_manual "$root/share/man/man1/linearsearch.1"
+  [ -f "$root/share/doc/linearsearch/README.md" ] || fail "$package holds no README"
+}
+
 check_deb() {
   local deb=$1 version=$2 unpacked=$work/deb
   echo "checking $deb"
@@ -71,10 +81,7 @@ check_deb() {
   expected=$(dpkg --print-architecture)
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$expected" ] || fail "$deb is not for $expected"
   dpkg-deb -x "$deb" "$unpacked"
-  check_stripped_elf "$unpacked/usr/bin/linearsearch"
-  answers '\n' "$unpacked/usr/bin/linearsearch"
-  check_manual "$unpacked/usr/share/man/man1/linearsearch.1"
-  [ -f "$unpacked/usr/share/doc/linearsearch/README.md" ] || fail "$deb holds no README"
+  check_linux_tree "$unpacked/usr" "$deb"
 }
 
 check_tarball() {
@@ -84,10 +91,7 @@ check_tarball() {
   tar -xzf "$tarball" -C "$unpacked"
   local top=("$unpacked"/*)
   [ ${#top[@]} -eq 1 ] || fail "$tarball does not hold one folder"
-  check_stripped_elf "${top[0]}/bin/linearsearch"
-  answers '\n' "${top[0]}/bin/linearsearch"
-  check_manual "${top[0]}/share/man/man1/linearsearch.1"
-  [ -f "${top[0]}/share/doc/linearsearch/README.md" ] || fail "$tarball holds no README"
+  check_linux_tree "${top[0]}" "$tarball"
 }
 
 check_zip() {
@@ -106,15 +110,16 @@ check_zip() {
   "$objdump" -t "${exe[0]}" | grep -q 'no symbols' || fail "${exe[0]} has a symbol table"
   ! "$objdump" -h "${exe[0]}" | grep -q '\.debug_' || fail "${exe[0]} has debug sections"
   # The version resource's strings are UTF-16, each value after its key.
+  strings -el "${exe[0]}" >"$work/strings"
   local key
   for key in FileVersion ProductVersion; do
-    strings -el "${exe[0]}" | grep -A1 -x "$key" | tail -n1 | grep -qx "$version" ||
+    grep -A1 -x "$key" "$work/strings" | tail -n1 | grep -qx "$version" ||
       fail "${exe[0]} has no $key $version"
   done
-  strings -el "${exe[0]}" | grep -A1 -x ProductName | tail -n1 | grep -qx linearsearch ||
+  grep -A1 -x ProductName "$work/strings" | tail -n1 | grep -qx linearsearch ||
     fail "${exe[0]} has no ProductName linearsearch"
   for key in FileDescription OriginalFilename; do
-    strings -el "${exe[0]}" | grep -qx "$key" || fail "${exe[0]} has no $key"
+    grep -qx "$key" "$work/strings" || fail "${exe[0]} has no $key"
   done
   # One wine server for every run, its output kept from the checks'.
   export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
