@@ -10,7 +10,12 @@
 # usage: bench/startup.sh [PROGRAM...]
 #
 # Each PROGRAM is a build of linearsearch; the default is the release build,
-# build/release/linearsearch. The input of every run is 9.
+# build/release/linearsearch, the tarball's program. Then come the program
+# linked each way that a self-contained program can be, built here from
+# src/linearsearch.cpp with ${CXX:-g++} -O3, as the release build compiles
+# it: -static, a static PIE, a static PIE with packed relative relocations,
+# and that with the hardening flags, as the release build links it. The
+# input of every run is 9.
 
 set -euo pipefail
 
@@ -24,6 +29,19 @@ command -v valgrind >/dev/null || { echo "startup.sh: valgrind is not installed"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ${CC:-cc} -O2 -o "$work/reference" "$here/startup_reference.c"
+
+# Each way of linking, a name and the flags, and the program so linked.
+links=(
+  "-static" "-static"
+  "-static-pie" "-fPIE -static-pie"
+  "-static-pie, packed relocations" "-fPIE -static-pie -Wl,-z,pack-relative-relocs"
+  "the same, hardened (the release build)" "-fPIE -static-pie -Wl,-z,pack-relative-relocs
+    -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wl,-z,relro,-z,now"
+)
+for ((i = 0; i < ${#links[@]}; i += 2)); do
+  # shellcheck disable=SC2086 # the flags are words
+  ${CXX:-g++} -std=c++17 -O3 -DNDEBUG ${links[i + 1]} -o "$work/link$i" "$here/../src/linearsearch.cpp"
+done
 
 # Prints the number of instructions one run of the command executes, or
 # fails with valgrind's messages.
@@ -48,5 +66,8 @@ rows=()
 for program in "$@"; do
   rows+=("$program" "$(instructions "$program")")
 done
+for ((i = 0; i < ${#links[@]}; i += 2)); do
+  rows+=("${links[i]}" "$(instructions "$work/link$i")")
+done
 rows+=("C stdio, dynamically linked" "$(instructions "$work/reference")")
-printf '%-34s %12s\n' "run on the input 9" instructions "${rows[@]}"
+printf '%-40s %12s\n' "run on the input 9" instructions "${rows[@]}"

@@ -1,18 +1,27 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# The program as Debian builds programs, for the Debian package (the
-# component "debian"): linked dynamically, with the compiler and linker
-# flags that dpkg-buildflags gives with every hardening feature on (PIE,
+# The program as Debian builds programs, for the Debian package (the debian
+# preset): linked dynamically, with the compiler and linker flags that
+# dpkg-buildflags gives with every hardening feature on (PIE,
 # -fstack-protector-strong, _FORTIFY_SOURCE, RELRO and BIND_NOW), and with
 # the compiler's .comment and .note sections removed as Debian's own
-# packages have them. It is built beside the self-contained program that the
-# tarball holds, as debian/linearsearch. The package also holds the manual
-# page, a copyright file in Debian's machine-readable format and a
-# changelog.gz made from CHANGELOG.md; the package's maintainer is
-# LINEARSEARCH_PACKAGE_MAINTAINER.
+# packages have them. The package also holds the manual page, the README, a
+# copyright file in Debian's machine-readable format and a changelog.gz made
+# from CHANGELOG.md. Its maintainer is LINEARSEARCH_PACKAGE_MAINTAINER, taken
+# from the environment where it is set there when the build is first
+# configured.
 
 include_guard(GLOBAL)
+include(TextFiles)
+
+if(DEFINED ENV{LINEARSEARCH_PACKAGE_MAINTAINER})
+  set(maintainer "$ENV{LINEARSEARCH_PACKAGE_MAINTAINER}")
+else()
+  set(maintainer "linearsearch maintainers <maintainers@linearsearch.invalid>")
+endif()
+set(LINEARSEARCH_PACKAGE_MAINTAINER "${maintainer}" CACHE STRING
+  "The Debian package's maintainer, as \"Name <address>\": a placeholder for packagers to set")
 
 find_program(LINEARSEARCH_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 
@@ -29,31 +38,20 @@ foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
   separate_arguments(debian_${kind} UNIX_COMMAND "${flags}")
 endforeach()
 
-set(debian_dir "${PROJECT_BINARY_DIR}/debian")
-add_executable(linearsearch_debian src/linearsearch.cpp)
-target_link_libraries(linearsearch_debian PRIVATE linearsearch_options)
-target_compile_options(linearsearch_debian PRIVATE ${debian_CPPFLAGS} ${debian_CXXFLAGS})
-target_link_options(linearsearch_debian PRIVATE ${debian_LDFLAGS})
-set_target_properties(linearsearch_debian PROPERTIES
-  OUTPUT_NAME linearsearch
-  RUNTIME_OUTPUT_DIRECTORY "${debian_dir}")
-add_custom_command(TARGET linearsearch_debian POST_BUILD
+target_compile_options(linearsearch PRIVATE ${debian_CPPFLAGS} ${debian_CXXFLAGS})
+target_link_options(linearsearch PRIVATE ${debian_LDFLAGS})
+add_custom_command(TARGET linearsearch POST_BUILD
   COMMAND "${CMAKE_OBJCOPY}" --remove-section=.comment --remove-section=.note
-    "$<TARGET_FILE:linearsearch_debian>"
+    "$<TARGET_FILE:linearsearch>"
   VERBATIM)
 
-set(debian_doc "${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME}")
-install(TARGETS linearsearch_debian COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES "${LINEARSEARCH_MANUAL_PAGE}"
-  DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES README.md DESTINATION "${debian_doc}" COMPONENT debian EXCLUDE_FROM_ALL)
-
-# The copyright file and the changelog are made from LICENSES/MIT.txt and
-# CHANGELOG.md, again whenever they change.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSES/MIT.txt CHANGELOG.md)
+set(debian_dir "${PROJECT_BINARY_DIR}/debian")
+install(FILES README.md DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The copyright file: the licence of every file, which is the project's own,
-# and its copyright, dated with the year of the release.
+# in the format's indented form, and its copyright, dated with the year of
+# the release.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSES/MIT.txt)
 string(SUBSTRING "${LINEARSEARCH_RELEASE_DATE}" 0 4 release_year)
 file(STRINGS LICENSES/MIT.txt licence_lines)
 list(POP_FRONT licence_lines) # the licence's name
@@ -66,16 +64,9 @@ foreach(line IN LISTS licence_lines)
   endif()
 endforeach()
 string(REGEX REPLACE "^ \\.\n" "" licence "${licence}")
-file(WRITE "${debian_dir}/copyright"
-  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-  "Upstream-Name: ${PROJECT_NAME}\n"
-  "\n"
-  "Files: *\n"
-  "Copyright: ${release_year} the linearsearch authors\n"
-  "License: MIT\n"
-  "${licence}")
-install(FILES "${debian_dir}/copyright" DESTINATION "${debian_doc}"
-  COMPONENT debian EXCLUDE_FROM_ALL)
+string(REGEX REPLACE "\n$" "" licence "${licence}")
+configure_file(packaging/copyright.in "${debian_dir}/copyright" @ONLY)
+install(FILES "${debian_dir}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The changelog, in Debian's format, from this version's entry in
 # CHANGELOG.md: "- " items, each continued on lines indented by two blanks.
@@ -96,18 +87,12 @@ foreach(line IN LISTS changelog_lines)
   endif()
 endforeach()
 if(entry STREQUAL "")
-  message(FATAL_ERROR "CHANGELOG.md has no entry for version ${PROJECT_VERSION}")
+  message(FATAL_ERROR "CHANGELOG.md has no items for version ${PROJECT_VERSION}")
 endif()
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE "${debian_dir}/changelog"
   "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
   "${entry}\n"
   " -- ${LINEARSEARCH_PACKAGE_MAINTAINER}  ${changelog_date}\n")
-add_custom_command(OUTPUT "${debian_dir}/changelog.gz"
-  COMMAND gzip -9nkf changelog
-  DEPENDS "${debian_dir}/changelog"
-  WORKING_DIRECTORY "${debian_dir}"
-  VERBATIM)
-add_custom_target(linearsearch_debian_changelog ALL DEPENDS "${debian_dir}/changelog.gz")
-install(FILES "${debian_dir}/changelog.gz" DESTINATION "${debian_doc}"
-  COMPONENT debian EXCLUDE_FROM_ALL)
+linearsearch_gzip("${debian_dir}/changelog")
+install(FILES "${debian_dir}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")

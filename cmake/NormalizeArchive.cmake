@@ -8,8 +8,11 @@
 # gives. This packs each package again from its own contents: the entries in
 # order of name, directories 0755, files 0644 or 0755 (executable where the
 # owner may execute them), owned by 0:0, dated SOURCE_DATE_EPOCH, with GNU
-# tar and gzip -9n, Info-ZIP's zip and dpkg-deb. Then it writes each
-# package's SHA-256 checksum beside it, as <package>.sha256.
+# tar and gzip -9n, Info-ZIP's zip and dpkg-deb. From the source archive
+# made in a git checkout it first leaves out every file that git does not
+# track, so that it holds the same files as one made in an unpacked source
+# archive. Then it writes each package's SHA-256 checksum beside it, as
+# <package>.sha256.
 
 set(epoch "${CPACK_LINEARSEARCH_SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
@@ -30,6 +33,29 @@ function(normalize dir)
   run(find "${dir}" -exec touch -h -d "@${epoch}" {} +)
 endfunction()
 
+# Removes from the unpacked source archive under dir every file that git
+# does not track in the source folder, where that is a git checkout. git is
+# told that the checkout is safe, as it may belong to another user than the
+# one who packs it.
+function(leave_out_untracked dir)
+  set(source "${CPACK_LINEARSEARCH_SOURCE_DIR}")
+  if(NOT EXISTS "${source}/.git")
+    return()
+  endif()
+  find_program(LINEARSEARCH_GIT git REQUIRED)
+  execute_process(
+    COMMAND "${LINEARSEARCH_GIT}" -c "safe.directory=${source}" -c core.quotePath=false
+      -C "${source}" ls-files
+    OUTPUT_VARIABLE tracked COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" tracked "${tracked}")
+  file(GLOB_RECURSE untracked RELATIVE "${dir}" "${dir}/*")
+  list(REMOVE_ITEM untracked ${tracked})
+  foreach(file IN LISTS untracked)
+    file(REMOVE "${dir}/${file}")
+  endforeach()
+  run(find "${dir}" -mindepth 1 -type d -empty -delete)
+endfunction()
+
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   get_filename_component(name "${package}" NAME)
   set(work "${package}.normalize")
@@ -38,6 +64,9 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
 
   if(name MATCHES "\\.tar\\.gz$")
     run(tar -xzf "${package}" -C "${work}/tree")
+    if(name STREQUAL "${CPACK_SOURCE_PACKAGE_FILE_NAME}.tar.gz")
+      leave_out_untracked("${work}/tree/${CPACK_SOURCE_PACKAGE_FILE_NAME}")
+    endif()
     normalize("${work}/tree")
     run(sh -c "tar --sort=name --owner=0 --group=0 --numeric-owner --format=gnu -C \"$0\" -cf - . | gzip -9n > \"$1\""
       "${work}/tree" "${work}/${name}")

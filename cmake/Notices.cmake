@@ -13,44 +13,37 @@
 # machine's packages at configure time, so that they are those of the very
 # code linked in. With CRLF the texts get Windows line ends.
 #
+# Each notice's library, the path the compiler links it from and the Debian
+# package that supplied it are also written, a line each and separated by
+# tabs, to runtime-packages.txt in the build folder, for the packages' bills
+# of materials.
+#
 # Where dpkg cannot name the package of a library (not a Debian system),
-# the notices are left out with a warning: whoever packages the program there
-# supplies them.
+# its notice is left out with a warning: whoever packages the program there
+# supplies it.
 
 include_guard(GLOBAL)
-
-# Copies a text file, with CRLF line ends where crlf is true, again whenever
-# the file changes.
-function(linearsearch_copy_text from to crlf)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${from}")
-  file(READ "${from}" text)
-  if(crlf)
-    string(REPLACE "\n" "\r\n" text "${text}")
-  endif()
-  file(WRITE "${to}" "${text}")
-endfunction()
+include(TextFiles)
 
 function(linearsearch_install_notices)
   cmake_parse_arguments(PARSE_ARGV 0 arg "CRLF" "DESTINATION" "")
 
-  # What the program links in: each library, and the name its notice goes by.
-  set(libraries libstdc++.a gcc-runtime)
+  set(names libstdc++ libgcc)
+  set(libraries libstdc++.a libgcc.a)
   if(WIN32)
-    list(APPEND libraries libmingw32.a mingw-w64 libwinpthread.a mingw-w64)
+    list(APPEND names mingw-w64 winpthreads)
+    list(APPEND libraries libmingw32.a libwinpthread.a)
     set(licences GPL-3)
   else()
-    list(APPEND libraries libc.a glibc)
+    list(APPEND names glibc)
+    list(APPEND libraries libc.a)
     set(licences GPL-3 LGPL-2.1)
   endif()
 
   find_program(LINEARSEARCH_DPKG dpkg)
   set(notices_dir "${PROJECT_BINARY_DIR}/notices")
-  set(done "")
-  while(libraries)
-    list(POP_FRONT libraries library name)
-    if(name IN_LIST done)
-      continue()
-    endif()
+  set(record "")
+  foreach(name library IN ZIP_LISTS names libraries)
     execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${library}
       OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     file(REAL_PATH "${path}" path)
@@ -69,8 +62,9 @@ function(linearsearch_install_notices)
     linearsearch_copy_text("${copyright}" "${notices_dir}/${name}.txt" "${arg_CRLF}")
     install(FILES "${notices_dir}/${name}.txt"
       DESTINATION "${arg_DESTINATION}/notices")
-    list(APPEND done ${name})
-  endwhile()
+    string(APPEND record "${name}\t${path}\t${package}\n")
+  endforeach()
+  file(WRITE "${PROJECT_BINARY_DIR}/runtime-packages.txt" "${record}")
 
   foreach(licence IN LISTS licences)
     set(text_file "/usr/share/common-licenses/${licence}")

@@ -2,21 +2,18 @@
 # SPDX-License-Identifier: MIT
 #
 # The packages of the program, made by CPack from the project's own name,
-# version and description: a ZIP for Windows, and for Linux a tarball of the
-# self-contained program, a Debian package of the program as Debian builds
-# it (cmake/Debian.cmake), and a source archive. The package presets choose
-# among them:
+# version and description, each from a build of its own: a ZIP of the
+# Windows program (the windows-x86 preset), a tarball of the self-contained
+# Linux program and the source archive (release), and a Debian package of
+# the program as Debian builds it (debian, cmake/Debian.cmake).
 #
-#   cmake --workflow --preset release       # .tar.gz, .deb and the source archive
-#   cmake --workflow --preset windows-x86   # .zip
-#
-# Two builds of the same commit give the same bytes, whatever folder, time,
+# Two builds of the same sources give the same bytes, whatever folder, time,
 # user and umask they run under: every entry is dated SOURCE_DATE_EPOCH
 # (cmake/SourceDate.cmake), directories are 0755, files 0644 or 0755, and
 # the owner is 0:0, as cmake/NormalizeArchive.cmake packs them again. Beside
 # each package lies its SHA-256 checksum, as <package>.sha256, which
-# `sha256sum -c` checks. Every packaged program is
-# stripped of its symbols and debug information.
+# `sha256sum -c` checks. Every packaged program is stripped of its symbols
+# and debug information.
 
 include_guard(GLOBAL)
 
@@ -33,25 +30,18 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_LINEARSEARCH_SOURCE_DATE_EPOCH "${LINEARSEARCH_SOURCE_DATE_EPOCH}")
+set(CPACK_LINEARSEARCH_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/NormalizeArchive.cmake")
-set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win32)
+elseif(LINEARSEARCH_DEBIAN)
+  set(CPACK_GENERATOR DEB)
 else()
-  set(CPACK_GENERATOR TGZ DEB)
+  set(CPACK_GENERATOR TGZ)
 endif()
-
-# Each generator packs its own components (cmake/CPackProject.cmake): the
-# Debian package the component "debian", the others the rest.
-set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_NAME "${PROJECT_NAME}")
@@ -62,9 +52,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-# The source archive: what a build needs, no build output.
+# The source archive: the files that git tracks, in a git checkout, or
+# else, as in an unpacked source archive, the source folder's own files;
+# never a build folder. cmake/NormalizeArchive.cmake leaves out of it
+# whatever git does not track.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}")
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build/" "/\\\\.cache/")
+# The folders as regular expressions, each special character in brackets.
+string(REGEX REPLACE "([.+*?$()|])" "[\\1]" source_dir "${PROJECT_SOURCE_DIR}")
+string(REGEX REPLACE "([.+*?$()|])" "[\\1]" binary_dir "${PROJECT_BINARY_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES "^${source_dir}/[.]git/" "^${source_dir}/build/"
+  "^${source_dir}/tests/node/node_modules/" "^${binary_dir}/")
 
 include(CPack)

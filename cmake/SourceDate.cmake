@@ -2,41 +2,55 @@
 # SPDX-License-Identifier: MIT
 #
 # The time that every build output is dated with, so that two builds of the
-# same sources give the same bytes: the manual page's and the changelog's
-# date, and the times of the entries in every package. It is, in order:
+# same sources give the same bytes, in a git checkout or not: the manual
+# page's and the Debian changelog's date, the copyright year, and the times
+# of the entries in every package. As Debian dates a package from its
+# changelog, it is the date of this version's entry in CHANGELOG.md, a
+# heading such as "## 1.0.0 - 2026-12-22", at 00:00 UTC; SOURCE_DATE_EPOCH
+# from the environment, where it is set, comes first.
 #
-#   - SOURCE_DATE_EPOCH from the environment, where it is set;
-#   - the time of the last commit, in a git checkout;
-#   - otherwise 2026-12-22 00:00:00 UTC (1797897600), the date of release
-#     1.0.0.
-#
-# The result is LINEARSEARCH_SOURCE_DATE_EPOCH, in seconds since 1970, and it
-# is put in the environment as SOURCE_DATE_EPOCH, where string(TIMESTAMP)
-# reads it. A new commit configures the build again.
+# The results are LINEARSEARCH_SOURCE_DATE_EPOCH, in seconds since 1970, and
+# LINEARSEARCH_RELEASE_DATE, as YYYY-MM-DD. The time is put in the
+# environment as SOURCE_DATE_EPOCH, where string(TIMESTAMP) reads it. A
+# change to CHANGELOG.md configures the build again.
 
 include_guard(GLOBAL)
 
-set(LINEARSEARCH_SOURCE_DATE_EPOCH 1797897600)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS CHANGELOG.md)
+string(REPLACE "." "\\." version "${PROJECT_VERSION}")
+file(STRINGS CHANGELOG.md headings REGEX "^## ${version} - ")
+list(LENGTH headings entries)
+if(NOT entries EQUAL 1 OR NOT headings MATCHES
+    "^## ${version} - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
+  message(FATAL_ERROR "CHANGELOG.md has no entry headed \"## ${PROJECT_VERSION} - "
+    "YYYY-MM-DD\" for version ${PROJECT_VERSION}, the version in project()")
+endif()
+
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(LINEARSEARCH_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
-else()
-  find_package(Git QUIET)
-  if(GIT_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
-    execute_process(
-      COMMAND "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" log -1 --format=%ct
-      OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
-      RESULT_VARIABLE git_failed ERROR_QUIET)
-    if(NOT git_failed AND commit_time MATCHES "^[0-9]+$")
-      set(LINEARSEARCH_SOURCE_DATE_EPOCH "${commit_time}")
-    endif()
-    if(EXISTS "${PROJECT_SOURCE_DIR}/.git/logs/HEAD")
-      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-        "${PROJECT_SOURCE_DIR}/.git/logs/HEAD")
-    endif()
+  if(NOT LINEARSEARCH_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is not a number of seconds: ${LINEARSEARCH_SOURCE_DATE_EPOCH}")
   endif()
-endif()
-if(NOT LINEARSEARCH_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "SOURCE_DATE_EPOCH is not a number of seconds: ${LINEARSEARCH_SOURCE_DATE_EPOCH}")
+else()
+  # The days from 1970-01-01 to the date, counted in years that start on
+  # 1 March, so that the leap day ends a year; string(TIMESTAMP) cannot read
+  # a date.
+  math(EXPR year "${CMAKE_MATCH_1}")
+  math(EXPR month "${CMAKE_MATCH_2}")
+  math(EXPR day "${CMAKE_MATCH_3}")
+  if(month LESS_EQUAL 2)
+    math(EXPR year "${year} - 1")
+    math(EXPR month "${month} + 9")
+  else()
+    math(EXPR month "${month} - 3")
+  endif()
+  math(EXPR era "${year} / 400")
+  math(EXPR year_of_era "${year} - ${era} * 400")
+  math(EXPR day_of_year "(153 * ${month} + 2) / 5 + ${day} - 1")
+  math(EXPR day_of_era
+    "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
+  math(EXPR LINEARSEARCH_SOURCE_DATE_EPOCH
+    "(${era} * 146097 + ${day_of_era} - 719468) * 86400")
 endif()
 set(ENV{SOURCE_DATE_EPOCH} "${LINEARSEARCH_SOURCE_DATE_EPOCH}")
 string(TIMESTAMP LINEARSEARCH_RELEASE_DATE "%Y-%m-%d" UTC)

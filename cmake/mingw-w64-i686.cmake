@@ -20,3 +20,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Every program is linked with the C++ and GCC runtimes and winpthreads
+# built in, so that it runs where the toolchain's DLLs are not installed:
+# the test programs under wine as well as the program on Windows.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)

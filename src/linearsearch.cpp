@@ -23,47 +23,29 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 
 // Returns the index of the first of the `count` elements from `run` that
 // equals `value`, or -1 when none does; a count of 0 or less reads nothing.
 // The elements are examined strictly in order and none after the match is
-// read, so `run` need only be readable up to the match.
-//
-// The elements are taken in whole blocks of four and then the last one to
-// three, all written out, so that the bound is tested once a block at every
-// optimisation level and the last few cost no loop; a plain loop, unless the
-// compiler happens to unroll it, tests the bound for every element and falls
-// well behind std::find. Written as a loop over whole blocks, the search is
-// not rotated to enter a block in its middle, so a match at the front costs
-// no extra jump. std::find itself will not do, as some standard libraries
-// compare whole vectors of elements at once and so read past the match.
+// read, so `run` need only be readable up to the match. (std::find will not
+// do: some standard libraries compare whole vectors of elements at once and
+// so read past the match.)
+// The signature stays on one line, where a search for it finds it.
+// clang-format off
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the fixed interface
-std::int32_t linearSearch(const std::int32_t *run, std::int32_t count,
-                          std::int32_t value) {
-  std::int32_t index = 0;
-  for (std::int32_t blocks = count / 4; blocks > 0; --blocks, index += 4) {
+std::int32_t linearSearch(const std::int32_t *run, std::int32_t count, std::int32_t value) {
+  // clang-format on
+  for (std::int32_t index = 0; index < count; ++index) {
     if (run[index] == value)
       return index;
-    if (run[index + 1] == value)
-      return index + 1;
-    if (run[index + 2] == value)
-      return index + 2;
-    if (run[index + 3] == value)
-      return index + 3;
   }
-  const std::int32_t left = count - index;
-  if (left > 0 && run[index] == value)
-    return index;
-  if (left > 1 && run[index + 1] == value)
-    return index + 1;
-  if (left > 2 && run[index + 2] == value)
-    return index + 2;
   return -1;
 }
 
 int main() {
   const std::int32_t list[] = {3, 7, 1, 9, 5};
-  const std::int32_t count = 5;
+  const auto count = static_cast<std::int32_t>(std::size(list));
 
   std::cout << "Enter the element to search: ";
 
@@ -75,10 +57,10 @@ int main() {
   std::cin >> value;
 
   // An input that cannot be read at all (a directory, a closed descriptor)
-  // must not be answered as if 0 had been typed. Some standard libraries
-  // report the failed read in the stream's state; others, because std::cin is
-  // synchronised with C stdio, only in the C stream's error indicator.
-  if (std::cin.bad() || std::ferror(stdin) != 0) {
+  // must not be answered as if 0 had been typed. std::cin is synchronised
+  // with C stdio and reads through stdin, so the failed read is in the C
+  // stream's error indicator, which a mere end of input does not set.
+  if (std::ferror(stdin) != 0) {
     std::cerr << "linearsearch: read error on standard input" << std::endl;
     return 1;
   }

@@ -2,10 +2,12 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# Runs the real linearsearch program once and checks every byte it writes,
-# what it writes to standard error, and its exit status.
+# Runs the real linearsearch program and checks every byte it writes, what
+# it writes to standard error, and its exit status. It is the one reader of
+# dialogue.table, the table of the program's answers.
 #
-# usage: dialogue.sh [--eol ESCAPES] [--memcheck VALGRIND] CHECK [ARG...]
+# usage: dialogue.sh names
+#        dialogue.sh [--eol ESCAPES] [--memcheck VALGRIND] CHECK [NAME]
 #                    -- COMMAND [ARG...]
 #
 # COMMAND runs the program, behind an emulator such as wine where it is built
@@ -15,9 +17,12 @@
 # checker, whose own messages go to a log of their own, shown when the check
 # fails; an error it finds makes the exit status 99. CHECK is one of:
 #
-#   answers INPUT LINE  INPUT, a printf format (\n, \t and \r are escapes),
-#                       arrives on a pipe; the output is the prompt, LINE
-#                       and a line end; status 0
+#   names               prints the name of every row of the table
+#   row NAME            the row NAME of the table: its input arrives on a
+#                       pipe; the output is the prompt, the row's line and a
+#                       line end; status 0
+#   rows                every row of the table, one after another; fails if
+#                       any does
 #   prompts-first       the prompt arrives before any input is written
 #   long-input          64 MiB of white space before the number: answered,
 #                       and the memory used does not grow with it
@@ -36,10 +41,12 @@
 #
 # Every check but the failures also wants standard error empty. The exit
 # status is 0 when the check holds, 77 when it cannot run here (CTest shows
-# the test as skipped), and 1 otherwise.
+# the test as skipped), 1 otherwise, and 2 on a mistake in the table or the
+# command line.
 
 set -u
 
+table=$(dirname "$0")/dialogue.table
 prompt='Enter the element to search: '
 eol='\n'
 memcheck=()
@@ -52,8 +59,41 @@ while :; do
   esac
   shift 2
 done
-check=${1:?usage: dialogue.sh [--eol ESCAPES] [--memcheck VALGRIND] CHECK [ARG...] -- COMMAND...}
+printf -v eol '%b' "$eol"
+check=${1:?usage: dialogue.sh [--eol ESCAPES] [--memcheck VALGRIND] CHECK [NAME] -- COMMAND...}
 shift
+
+# Reads the table: prints each row's name, input and line, each trimmed of
+# the blanks around it, one field a line. Blank lines and lines that begin
+# with # are skipped.
+read_table() {
+  local text number=0 name input line
+  while IFS= read -r text || [ -n "$text" ]; do
+    number=$((number + 1))
+    [[ $text =~ ^[[:space:]]*(#|$) ]] && continue
+    if ! [[ $text =~ ^([^|]*)\|([^|]*)\|(.*)$ ]]; then
+      echo "dialogue.sh: $table:$number: not a row: $text" >&2
+      return 2
+    fi
+    for field in 1 2 3; do
+      text=${BASH_REMATCH[field]}
+      text=${text#"${text%%[![:space:]]*}"}
+      printf '%s\n' "${text%"${text##*[![:space:]]}"}"
+    done
+  done <"$table"
+}
+
+rows=()
+mapfile -t rows < <(read_table)
+wait $! || exit 2
+
+if [ "$check" = names ]; then
+  for ((i = 0; i < ${#rows[@]}; i += 3)); do
+    echo "${rows[i]}"
+  done
+  exit 0
+fi
+
 args=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
   args+=("$1")
@@ -84,61 +124,53 @@ skip() {
   exit 77
 }
 
-show() {
-  echo "--- $1:"
-  od -An -c "$2"
+# Checks that FILE holds exactly the bytes TEXT; else shows both and fails,
+# saying WHY.
+expect() {
+  local file=$1 text=$2 why=$3
+  printf '%s' "$text" >"$work/expected"
+  cmp -s "$work/expected" "$file" && return
+  echo "--- expected:"
+  od -An -c "$work/expected"
+  echo "--- written:"
+  od -An -c "$file"
+  fail "$why"
+}
+
+expect_status() {
+  [ "$2" -eq "$1" ] || fail "exit status $2, not $1"
 }
 
 # Checks that standard output is exactly the prompt followed by the line,
 # that the status is 0 and that nothing went to standard error.
 expect_answer() {
-  local line=$1 status=$2
-  printf '%s%s' "$prompt" "$line" >"$work/expected"
-  printf "$eol" >>"$work/expected"
-  if ! cmp -s "$work/expected" "$work/out"; then
-    show expected "$work/expected"
-    show written "$work/out"
-    fail "standard output is not the prompt and \"$line\""
-  fi
-  [ "$status" -eq 0 ] || fail "exit status $status, not 0"
-  if [ -s "$work/err" ]; then
-    show "standard error" "$work/err"
-    fail "standard error is not empty"
-  fi
+  expect "$work/out" "$prompt$1$eol" "standard output is not the prompt and \"$1\""
+  expect_status 0 "$2"
+  expect "$work/err" "" "standard error is not empty"
 }
 
 # Checks that the program failed with status 1 and said why on standard error.
 expect_error() {
-  local message=$1 status=$2
-  [ "$status" -eq 1 ] || fail "exit status $status, not 1"
-  printf 'linearsearch: %s' "$message" >"$work/expected"
-  printf "$eol" >>"$work/expected"
-  if ! cmp -s "$work/expected" "$work/err"; then
-    show expected "$work/expected"
-    show written "$work/err"
-    fail "standard error does not say \"$message\""
-  fi
-}
-
-# Checks that standard output holds the prompt and nothing more.
-expect_prompt_alone() {
-  printf '%s' "$prompt" >"$work/expected"
-  if ! cmp -s "$work/expected" "$work/out"; then
-    show expected "$work/expected"
-    show written "$work/out"
-    fail "standard output is not the prompt alone"
-  fi
+  expect_status 1 "$2"
+  expect "$work/err" "linearsearch: $1$eol" "standard error does not say \"$1\""
 }
 
 # Checks that the program wrote its prompt and nothing more, then failed for
 # want of input.
 expect_read_error() {
-  expect_prompt_alone
+  expect "$work/out" "$prompt" "standard output is not the prompt alone"
   expect_error "read error on standard input" "$1"
 }
 
 expect_write_error() {
   expect_error "write error on standard output" "$1"
+}
+
+# Runs the row at index $1 of rows: its input, sent as data (a backslash
+# escape such as \n is a line break, a % is itself), on a pipe.
+answer_row() {
+  printf '%b' "${rows[$1 + 1]}" | "${program[@]}" >"$work/out" 2>"$work/err"
+  expect_answer "${rows[$1 + 2]}" "${PIPESTATUS[1]}"
 }
 
 # Reads the prompt from the pipe on descriptor 4 into $shown, as the program
@@ -161,10 +193,27 @@ white_space() {
 }
 
 case $check in
-answers)
-  [ ${#args[@]} -eq 2 ] || fail "answers takes INPUT and LINE"
-  printf -- "${args[0]}" | "${program[@]}" >"$work/out" 2>"$work/err"
-  expect_answer "${args[1]}" "${PIPESTATUS[1]}"
+row)
+  [ ${#args[@]} -eq 1 ] || { echo "dialogue.sh: row takes a NAME" >&2; exit 2; }
+  for ((i = 0; i < ${#rows[@]}; i += 3)); do
+    [ "${rows[i]}" = "${args[0]}" ] && { answer_row $i; exit 0; }
+  done
+  echo "dialogue.sh: no row named '${args[0]}' in $table" >&2
+  exit 2
+  ;;
+
+rows)
+  failed=0
+  for ((i = 0; i < ${#rows[@]}; i += 3)); do
+    if (answer_row $i) >"$work/row"; then
+      echo "ok: ${rows[i]}"
+    else
+      echo "FAILED: ${rows[i]}"
+      cat "$work/row"
+      failed=1
+    fi
+  done
+  exit $failed
   ;;
 
 prompts-first)
@@ -245,7 +294,7 @@ answer-too-large)
   )
   status=$?
   wait
-  expect_prompt_alone
+  expect "$work/out" "$prompt" "standard output is not the prompt alone"
   expect_write_error "$status"
   ;;
 

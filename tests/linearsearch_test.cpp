@@ -35,7 +35,9 @@ struct Case {
   std::int32_t expected;
 };
 
-TEST(LinearSearch, FindsEachElementOfTheProgramsListAndNothingElse) {
+// A run with the program's list, 3, 7, 1, 9, 5: a copy, so main's own list
+// is checked by the dialogue tests, which run the program.
+TEST(LinearSearch, FindsEachElementOfARunLikeTheProgramsListAndNothingElse) {
   const std::int32_t list[] = {3, 7, 1, 9, 5};
   const Case cases[] = {{3, 0},   {7, 1},   {1, 2},     {9, 3},    {5, 4},
                         {0, -1},  {2, -1},  {4, -1},    {6, -1},   {8, -1},
@@ -78,8 +80,8 @@ TEST(LinearSearch, AnswersEachRunCountAndValue) {
   }
 }
 
-// The search takes the elements in blocks and then one by one, so every
-// position below every count up to a few blocks is worth a look.
+// Every position below every count up to 10: an index that starts or stops
+// one off, or a bound tested with <= instead of <, shows in some row.
 TEST(LinearSearch, FindsEveryPositionWithinTheCountAndNoneBeyond) {
   const std::int32_t run[] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
   for (std::int32_t count = 0; count < 11; ++count) {
@@ -143,7 +145,7 @@ private:
 TEST_F(GuardPage, ReadsNoElementAfterTheMatch) {
   // The match is the last readable element and the count reaches far into
   // the guard page: only stopping at the match keeps the search from
-  // faulting, wherever the match falls in a block.
+  // faulting, wherever the match falls.
   for (std::int32_t at = 0; at < 9; ++at) {
     SCOPED_TRACE(at);
     std::int32_t *run = guard() - at - 1;

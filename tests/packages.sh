@@ -4,15 +4,16 @@
 #
 # Checks the packages that CPack made in the given build folders: verifies
 # each one's checksum, unpacks it, checks what it holds, and runs the
-# program from it on a few of the dialogue's cases (the Windows program
-# under wine). Run it after the release and windows-x86 workflows:
+# program from it on every row of the dialogue's table (the Windows program
+# under wine). packaging/release.sh runs it on the release, debian and
+# windows-x86 builds it makes the packages in:
 #
-#   tests/packages.sh build/release build/windows-x86
+#   tests/packages.sh build/release build/debian build/windows-x86
 #
 # In every archive, directories must be 0755, files 0644 or 0755, and the
 # owner 0:0. Every packaged program must be stripped. The tarball's program
-# must be self-contained, and the tarball and the ZIP must carry the
-# licence and the notices of the runtime code linked in. The Debian
+# must be self-contained, a static PIE, and the tarball and the ZIP must
+# carry the licence and the notices of the runtime code linked in. The Debian
 # package's fields must name the program, the project's version and this
 # machine's architecture; lintian --pedantic must find no error or warning in
 # it, and its program must pass hardening-check (but for the control-flow
@@ -28,7 +29,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ $# -gt 0 ] || { echo "usage: packages.sh BUILD-DIR..." >&2; exit 2; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+wine_prefix=
+# A wine prefix is ended, every process of it, before it is removed.
+cleanup() {
+  [ -z "$wine_prefix" ] || sh "$here/wine.sh" --stop "$wine_prefix" wineserver
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 fail() {
   echo "packages.sh: $*" >&2
@@ -40,18 +47,12 @@ version_of() {
   sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$1/CMakeCache.txt"
 }
 
-# Runs the program (behind an emulator, if any) on a few of the cases.
+# Runs the program (behind an emulator, if any) on every row of the table.
 answers() {
   local eol=$1
   shift
-  while read -r input line; do
-    bash "$here/dialogue.sh" --eol "$eol" answers "$input" "$line" -- "$@" >"$work/dialogue" ||
-      { cat "$work/dialogue"; fail "$* answers \"$input\" wrongly"; }
-  done <<'CASES'
-9\n Element 9 found at index 3
-4\n Element 4 not found
-abc\n Element 0 not found
-CASES
+  bash "$here/dialogue.sh" --eol "$eol" rows -- "$@" >"$work/dialogue" ||
+    { cat "$work/dialogue"; fail "$* answers wrongly"; }
 }
 
 # An ELF program is stripped when it has neither a symbol table nor debug
@@ -152,10 +153,16 @@ check_tarball() {
   local top
   unpack_tarball "$tarball" "$unpacked"
   check_linux_tree "${top[0]}" "$tarball"
-  readelf -l "${top[0]}/bin/linearsearch" | grep -q 'Requesting program interpreter' &&
+  # A static PIE is a shared object (type DYN) with no program interpreter,
+  # whose relative relocations are packed.
+  local program=${top[0]}/bin/linearsearch
+  readelf -l "$program" | grep -q 'Requesting program interpreter' &&
     fail "$tarball's program is not self-contained"
+  readelf -h "$program" | grep -qE '^ *Type: *DYN ' || fail "$tarball's program is not a static PIE"
+  readelf -d "$program" | grep -q '(RELR)' || fail "$tarball's program has no packed relocations"
   local file
-  for file in LICENSE RELINKING notices/gcc-runtime.txt notices/glibc.txt notices/LGPL-2.1.txt; do
+  for file in LICENSE RELINKING notices/libstdc++.txt notices/libgcc.txt notices/glibc.txt \
+    notices/GPL-3.txt notices/LGPL-2.1.txt; do
     [ -s "${top[0]}/share/doc/linearsearch/$file" ] || fail "$tarball holds no $file"
   done
 }
@@ -168,7 +175,7 @@ check_source() {
   unpack_tarball "$archive" "$unpacked"
   [ -f "${top[0]}/src/linearsearch.cpp" ] || fail "$archive holds no src/linearsearch.cpp"
   [ ! -e "${top[0]}/build" ] && [ ! -e "${top[0]}/.git" ] || fail "$archive holds build output or .git"
-  SOURCE_DATE_EPOCH=0 cmake -S "${top[0]}" -B "$work/source-build" -DBUILD_TESTING=OFF >/dev/null ||
+  cmake -S "${top[0]}" -B "$work/source-build" -DBUILD_TESTING=OFF >/dev/null ||
     fail "$archive does not configure"
   cmake --build "$work/source-build" --target linearsearch >/dev/null || fail "$archive does not build"
   answers '\n' "$work/source-build/linearsearch"
@@ -195,7 +202,8 @@ check_zip() {
   [ -f "${exe[0]}" ] || fail "$zip holds no linearsearch.exe in its folder"
   local dir file
   dir=$(dirname "${exe[0]}")
-  for file in README.md LICENSE.txt notices/gcc-runtime.txt notices/mingw-w64.txt notices/GPL-3.txt; do
+  for file in README.md LICENSE.txt notices/libstdc++.txt notices/libgcc.txt \
+    notices/mingw-w64.txt notices/winpthreads.txt notices/GPL-3.txt; do
     check_crlf "$dir/$file"
   done
   local size
@@ -219,9 +227,9 @@ check_zip() {
   for key in FileDescription OriginalFilename; do
     grep -qx "$key" "$work/strings" || fail "${exe[0]} has no $key"
   done
-  sh "$here/wine.sh" --start "$work/wineprefix" wine
-  answers '\r\n' sh "$here/wine.sh" "$work/wineprefix" wine "${exe[0]}"
-  sh "$here/wine.sh" "$work/wineprefix" wineserver -k || :
+  wine_prefix=$work/wineprefix
+  sh "$here/wine.sh" --start "$wine_prefix" wine
+  answers '\r\n' sh "$here/wine.sh" "$wine_prefix" wine "${exe[0]}"
 }
 
 for build in "$@"; do

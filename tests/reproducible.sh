@@ -2,59 +2,67 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# Checks that the packages come out the same, byte for byte, from two
-# builds of the current commit that differ in everything that must not
-# matter: the folder, the time, the umask and the user. It clones the
-# repository twice; the first clone is built as the caller under umask 022,
-# the second a little later under umask 077 and, where the caller is root,
-# as the user nobody. Nobody sets SOURCE_DATE_EPOCH. Each build makes the
-# release packages (tarball, Debian package, source archive) and the
-# Windows ZIP and exe, without the tests, which do not change them.
+# Checks that a release comes out the same, byte for byte, every file of it,
+# however it is made: it makes the release of OUTDIR twice more with
+# packaging/release.sh and compares them with OUTDIR.
 #
-#   tests/reproducible.sh
+#   tests/reproducible.sh OUTDIR
 #
-# On a difference it shows it with diffoscope, where that is installed.
+# OUTDIR is a release that packaging/release.sh made from this checkout. The
+# second release comes from a clone of the checkout in another folder, made
+# a little later, under umask 077, as the user nobody where the caller is
+# root, with a file in it that git does not track. The third comes from the
+# source archive in OUTDIR, unpacked, where there is no git at all. Nobody
+# sets SOURCE_DATE_EPOCH. On a difference it shows it with diffoscope, where
+# that is installed.
 
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -eq 1 ] || { echo "usage: tests/reproducible.sh OUTDIR" >&2; exit 2; }
+first=$(cd "$1" && pwd)
+buildinfo=("$first"/linearsearch-*.buildinfo)
+[ -f "${buildinfo[0]}" ] || { echo "reproducible.sh: no release in $first" >&2; exit 2; }
+version=${buildinfo[0]##*/linearsearch-}
+version=${version%.buildinfo}
+
 work=$(mktemp -d)
 chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 unset SOURCE_DATE_EPOCH
 
-build() {
-  cmake --preset release -DBUILD_TESTING=OFF >/dev/null &&
-    cmake --build --preset release >/dev/null &&
-    cpack --preset release >/dev/null &&
-    cpack --preset source >/dev/null &&
-    cmake --preset windows-x86 -DBUILD_TESTING=OFF >/dev/null &&
-    cmake --build --preset windows-x86 >/dev/null &&
-    cpack --preset windows-x86 >/dev/null
-}
-
-git clone --quiet "$here" "$work/first"
-(cd "$work/first" && umask 022 && build)
+# The checkout may belong to another user than the caller, as in a CI
+# container; git is told that it is safe.
 sleep 2
-(umask 077 && git clone --quiet "$here" "$work/second/clone")
+(umask 077 && git -c safe.directory="$here" clone --quiet "$here" "$work/clone/linearsearch")
+echo "notes that git does not track" >"$work/clone/linearsearch/stray-notes.txt"
+release=("$work/clone/linearsearch/packaging/release.sh" "$version" "$work/second")
 if [ "$(id -u)" -eq 0 ]; then
-  chown -R nobody "$work/second"
-  runuser -u nobody -- bash -c "cd '$work/second/clone' && umask 077 && $(declare -f build) && build"
+  mkdir "$work/home"
+  chown -R nobody "$work/clone" "$work/home"
+  (umask 077 && HOME=$work/home runuser -u nobody -- "${release[@]}")
 else
-  (cd "$work/second/clone" && umask 077 && build)
+  (umask 077 && "${release[@]}")
 fi
 
+tar -xzf "$first/linearsearch-$version.tar.gz" -C "$work"
+"$work/linearsearch-$version/packaging/release.sh" "$version" "$work/third"
+
 status=0
-for file in release/linearsearch-1.0.0-Linux.tar.gz release/linearsearch_1.0.0_amd64.deb \
-  release/linearsearch-1.0.0.tar.gz windows-x86/linearsearch-1.0.0-win32.zip \
-  windows-x86/linearsearch.exe; do
-  first=$work/first/build/$file second=$work/second/clone/build/$file
-  if cmp -s "$first" "$second"; then
-    echo "same bytes: $file ($(sha256sum <"$first" | cut -c1-16))"
-  else
-    echo "DIFFERENT: $file"
-    command -v diffoscope >/dev/null && diffoscope "$first" "$second" | head -60 || :
+for other in second third; do
+  if ! diff <(cd "$first" && ls -A) <(cd "$work/$other" && ls -A); then
+    echo "DIFFERENT: the $other release holds other files"
     status=1
   fi
+  for file in "$first"/*; do
+    name=$(basename "$file")
+    if cmp -s "$file" "$work/$other/$name"; then
+      echo "same bytes in the $other release: $name ($(sha256sum <"$file" | cut -c1-16))"
+    else
+      echo "DIFFERENT in the $other release: $name"
+      command -v diffoscope >/dev/null && diffoscope "$file" "$work/$other/$name" | head -60 || :
+      status=1
+    fi
+  done
 done
 exit $status

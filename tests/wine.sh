@@ -5,10 +5,13 @@
 # Runs the Windows build's tests under wine, in a wine prefix of the build's
 # own, with wine's messages off.
 #
-#   wine.sh PREFIX COMMAND [ARG...]   runs COMMAND (wine and a program, or
-#                                     wineserver -k to stop the server)
+#   wine.sh PREFIX COMMAND [ARG...]   runs COMMAND (wine and a program)
 #   wine.sh --start PREFIX WINE       sets the prefix up and starts its server,
 #                                     once, before the tests
+#   wine.sh --stop PREFIX WINESERVER  ends every wine process of the prefix
+#                                     and waits until its server has gone,
+#                                     so that none is left behind when the
+#                                     prefix is removed
 #
 # Every wine process needs a wineserver, and the first one starts it, and
 # wine's services, with that process's standard output and error. CTest reads
@@ -31,20 +34,26 @@
 
 set -u
 
-start=false
-if [ "$1" = --start ]; then
-  start=true
+mode=run
+case $1 in
+--start | --stop)
+  mode=$1
   shift
-fi
+  ;;
+esac
 WINEPREFIX=$1
 WINEDEBUG=-all
 WINEDLLOVERRIDES=mscoree,mshtml=
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 shift
 
-if ! $start; then
-  exec "$@"
-fi
+case $mode in
+run) exec "$@" ;;
+--stop)
+  "$1" -k
+  exec "$1" -w
+  ;;
+esac
 
 # Whether a wine desktop of this prefix is open.
 desktop_open() {

@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: the linearsearch authors
+# SPDX-License-Identifier: MIT
+"""Writes what a release says about its packages, for packaging/release.sh.
+
+  describe.py sbom PACKAGE VERSION [RUNTIME-PACKAGES]
+      prints the bill of materials of PACKAGE, in CycloneDX 1.6 JSON: the
+      program as the main component; each component built into it (read
+      from RUNTIME-PACKAGES, the runtime-packages.txt of the build that made
+      it, with the exact version of the Debian package that supplied it) or,
+      for a Debian package, required by it (from its Depends, with the range
+      stated there); and the SHA-256 of each file in the package.
+
+  describe.py buildinfo VERSION ROOTS FILE...
+      prints, in the form of Debian's .buildinfo files, the SHA-256 and size
+      of each FILE and every Debian package installed that the packages in
+      ROOTS (a file, one a line) depend on, directly or not, with its exact
+      version, from dpkg-query.
+
+Nothing in either depends on the time or on chance, so that two runs on
+the same packages and the same machine give the same bytes.
+"""
+
+import hashlib
+import io
+import json
+import re
+import subprocess
+import sys
+import tarfile
+import urllib.parse
+import zipfile
+
+# The licence of each runtime library, as an SPDX expression, by the name
+# its notice goes by or the Debian package that supplies it at run time.
+LICENCES = {
+    "libstdc++": "GPL-3.0-or-later WITH GCC-exception-3.1",
+    "libgcc": "GPL-3.0-or-later WITH GCC-exception-3.1",
+    "glibc": "LGPL-2.1-or-later",
+    "mingw-w64": "ZPL-2.1",
+    "winpthreads": "MIT AND BSD-3-Clause",
+    "libc6": "LGPL-2.1-or-later",
+    "libstdc++6": "GPL-3.0-or-later WITH GCC-exception-3.1",
+    "libgcc-s1": "GPL-3.0-or-later WITH GCC-exception-3.1",
+}
+
+
+def dpkg_query(*args):
+    return subprocess.run(["dpkg-query", *args], check=True, capture_output=True,
+                          text=True).stdout
+
+
+def purl(package, version, arch):
+    at = "@" + urllib.parse.quote(version, safe="") if version else ""
+    return f"pkg:deb/debian/{package}{at}?arch={arch}"
+
+
+def property_list(**values):
+    return [{"name": f"linearsearch:{key.replace('_', '-')}", "value": value}
+            for key, value in values.items()]
+
+
+def package_files(path):
+    """Yields the name and contents of each file in a package."""
+    if path.endswith(".zip"):
+        with zipfile.ZipFile(path) as archive:
+            for entry in archive.infolist():
+                if not entry.is_dir():
+                    yield entry.filename, archive.read(entry)
+        return
+    if path.endswith(".deb"):
+        data = subprocess.run(["dpkg-deb", "--fsys-tarfile", path], check=True,
+                              capture_output=True).stdout
+        archive = tarfile.open(fileobj=io.BytesIO(data))
+    else:
+        archive = tarfile.open(path)
+    with archive:
+        for entry in archive:
+            if entry.isfile():
+                yield re.sub(r"^\./", "", entry.name), archive.extractfile(entry).read()
+
+
+def linked_in(runtime_packages):
+    """The runtime libraries a self-contained program holds."""
+    components = []
+    with open(runtime_packages, encoding="utf-8") as lines:
+        for line in lines:
+            name, _, package = line.rstrip("\n").split("\t")
+            version, arch = dpkg_query("-W", "-f=${Version}\t${Architecture}",
+                                       package).split("\t")
+            components.append({
+                "type": "library",
+                "bom-ref": f"library:{name}",
+                "name": name,
+                "version": version,
+                "licenses": [{"expression": LICENCES[name]}],
+                "purl": purl(package, version, arch),
+                "properties": property_list(linking="linked in statically",
+                                            debian_package=package),
+            })
+    return components
+
+
+def required(deb):
+    """The packages a Debian package requires at run time, with their ranges."""
+    fields = subprocess.run(["dpkg-deb", "-f", deb, "Depends", "Architecture"],
+                            check=True, capture_output=True, text=True).stdout
+    depends = re.search(r"^Depends: (.*)$", fields, re.M).group(1)
+    arch = re.search(r"^Architecture: (.*)$", fields, re.M).group(1)
+    components = []
+    for dependency in depends.split(", "):
+        package, version_range = re.fullmatch(r"(\S+)(?: \((.*)\))?", dependency).groups()
+        properties = {"linking": "linked dynamically, required at run time"}
+        if version_range:
+            properties["version_range"] = version_range
+        components.append({
+            "type": "library",
+            "bom-ref": f"library:{package}",
+            "name": package,
+            "licenses": [{"expression": LICENCES[package]}],
+            "purl": purl(package, None, arch),
+            "properties": property_list(**properties),
+        })
+    return components
+
+
+def sbom(path, version, runtime_packages=None):
+    program = {
+        "type": "application",
+        "bom-ref": "linearsearch",
+        "name": "linearsearch",
+        "version": version,
+        "licenses": [{"expression": "MIT"}],
+        "purl": f"pkg:generic/linearsearch@{version}",
+    }
+    if path.endswith(".deb"):
+        libraries = required(path)
+    elif runtime_packages:
+        libraries = linked_in(runtime_packages)
+    else:
+        libraries = []
+    files = [{
+        "type": "file",
+        "bom-ref": f"file:{name}",
+        "name": name,
+        "hashes": [{"alg": "SHA-256", "content": hashlib.sha256(data).hexdigest()}],
+    } for name, data in sorted(package_files(path))]
+    bom = {
+        "bomFormat": "CycloneDX",
+        "specVersion": "1.6",
+        "version": 1,
+        "metadata": {"component": program},
+        "components": libraries + files,
+        "dependencies": [{"ref": "linearsearch",
+                          "dependsOn": [library["bom-ref"] for library in libraries]}],
+    }
+    return json.dumps(bom, indent=2, ensure_ascii=False) + "\n"
+
+
+def installed_packages():
+    """Every installed package: its name, architecture, version and the
+    names its Depends and Pre-Depends give, and what it provides."""
+    fields = "${Package}\t${Architecture}\t${Version}\t${Depends}, ${Pre-Depends}\t" \
+             "${Provides}\t${db:Status-Status}\n"
+    packages = {}
+    for line in dpkg_query("-W", f"-f={fields}").splitlines():
+        name, arch, version, depends, provides, status = line.split("\t")
+        if status != "installed":
+            continue
+        # Of alternatives (a | b), every one that is installed counts.
+        wanted = [re.sub(r"[ (].*", "", alternative.strip())
+                  for dependency in depends.split(",")
+                  for alternative in dependency.split("|") if alternative.strip()]
+        packages[(name, arch)] = (version, wanted,
+                                  [re.sub(r"[ (].*", "", p.strip())
+                                   for p in provides.split(",") if p.strip()])
+    return packages
+
+
+def buildinfo(version, roots, files):
+    packages = installed_packages()
+    native = subprocess.run(["dpkg", "--print-architecture"], check=True,
+                            capture_output=True, text=True).stdout.strip()
+    by_name = {}
+    for name, arch in packages:
+        by_name.setdefault(name, []).append((name, arch))
+    for (name, arch), (_, _, provides) in packages.items():
+        for virtual in provides:
+            by_name.setdefault(virtual, []).append((name, arch))
+
+    def resolve(wanted, arch):
+        name, _, qualifier = wanted.partition(":")
+        candidates = by_name.get(name, [])
+        if qualifier and qualifier != "any":
+            return [c for c in candidates if c[1] == qualifier]
+        same = [c for c in candidates if c[1] in (arch, "all")]
+        return same or candidates
+
+    with open(roots, encoding="utf-8") as lines:
+        todo = [key for line in lines if line.strip()
+                for key in resolve(line.strip(), native)]
+    seen = set()
+    while todo:
+        key = todo.pop()
+        if key in seen:
+            continue
+        seen.add(key)
+        for wanted in packages[key][1]:
+            todo.extend(resolve(wanted, key[1]))
+
+    checksums = []
+    for path in files:
+        with open(path, "rb") as file:
+            data = file.read()
+        checksums.append(f" {hashlib.sha256(data).hexdigest()} {len(data)} {path.rsplit('/', 1)[-1]}")
+    depends = [f" {name}{'' if arch in (native, 'all') else ':' + arch} (= {packages[(name, arch)][0]})"
+               for name, arch in sorted(seen)]
+    return "\n".join([
+        "Format: 1.0",
+        "Source: linearsearch",
+        "Binary: linearsearch",
+        f"Version: {version}",
+        "Checksums-Sha256:",
+        *checksums,
+        "Build-Origin: Debian",
+        f"Build-Architecture: {native}",
+        "Installed-Build-Depends:",
+        ",\n".join(depends),
+    ]) + "\n"
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[0] == "sbom":
+        sys.stdout.write(sbom(*argv[1:]))
+    elif len(argv) >= 3 and argv[0] == "buildinfo":
+        sys.stdout.write(buildinfo(argv[1], argv[2], argv[3:]))
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

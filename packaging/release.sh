@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: the linearsearch authors
+# SPDX-License-Identifier: MIT
+#
+# Makes a release: every package, checked, with what a downloader needs to
+# verify it. Every release and every CI run make it so.
+#
+#   packaging/release.sh VERSION OUTDIR
+#
+# VERSION must be the version in project() in CMakeLists.txt, with a dated
+# entry "## VERSION - YYYY-MM-DD" in CHANGELOG.md, which dates every file of
+# the release. OUTDIR, new or empty, receives:
+#
+#   linearsearch-VERSION.tar.gz           the source archive
+#   linearsearch-VERSION-Linux.tar.gz     the self-contained Linux program
+#   linearsearch_VERSION_<arch>.deb       the Debian package
+#   linearsearch-VERSION-win32.zip        the Windows program
+#   <package>.cdx.json                    each package's bill of materials
+#   linearsearch-VERSION.buildinfo        the Debian packages the build used,
+#                                         each at its exact version
+#   RELEASE-NOTES.md                      the CHANGELOG.md entry
+#   SHA256SUMS                            the checksums of all the others
+#
+# It makes the source archive first (the files that git tracks, or, in an
+# unpacked source archive, its own files), unpacks it in a folder of its own
+# and runs the release, debian and windows-x86 workflows there, which build,
+# test and pack each package; so a developer's build folders are never
+# used, and what is released is what the source archive builds. Then
+# tests/packages.sh checks every package. Run in an unpacked source archive,
+# it gives the same bytes as in the git checkout it came from.
+#
+# The Debian package's maintainer is LINEARSEARCH_PACKAGE_MAINTAINER from the
+# environment, as "Name <address>"; it is a placeholder where that is unset.
+# The tools it needs are those that packaging/install-build-packages.sh
+# installs.
+
+set -euo pipefail
+
+fail() {
+  echo "release.sh: $*" >&2
+  exit 1
+}
+
+[ $# -eq 2 ] || { echo "usage: packaging/release.sh VERSION OUTDIR" >&2; exit 2; }
+version=$1
+out=$2
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+project_version=$(awk '/^project\(/ { p = 1 } p && $1 == "VERSION" { print $2; exit }' "$top/CMakeLists.txt")
+[ "$version" = "$project_version" ] ||
+  fail "version $version is not the project's version, $project_version (project() in CMakeLists.txt)"
+grep -qE "^## ${version//./\\.} - [0-9]{4}-[0-9]{2}-[0-9]{2}$" "$top/CHANGELOG.md" ||
+  fail "CHANGELOG.md has no dated entry \"## $version - YYYY-MM-DD\" for version $version"
+if [ -e "$out" ] && [ -n "$(ls -A "$out")" ]; then
+  fail "$out is not empty"
+fi
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C
+
+echo "== the source archive"
+cmake -S "$top" -B "$work/source" -DBUILD_TESTING=OFF >/dev/null
+cpack --config "$work/source/CPackSourceConfig.cmake" -B "$work/source"
+source_archive=$work/source/linearsearch-$version.tar.gz
+tar -xzf "$source_archive" -C "$work"
+tree=$work/linearsearch-$version
+
+for preset in release debian windows-x86; do
+  echo "== the $preset workflow"
+  (cd "$tree" && cmake --workflow --preset "$preset")
+done
+
+echo "== the packages"
+builds=("$work/source" "$tree/build/release" "$tree/build/debian" "$tree/build/windows-x86")
+bash "$tree/tests/packages.sh" "${builds[@]}"
+
+packages=()
+for build in "${builds[@]}"; do
+  for package in "$build"/*.tar.gz "$build"/*.deb "$build"/*.zip; do
+    [ -f "$package" ] || continue
+    cp "$package" "$out/"
+    runtime=$build/runtime-packages.txt
+    [ -f "$runtime" ] || runtime=
+    python3 "$top/packaging/describe.py" sbom "$package" "$version" $runtime \
+      >"$out/$(basename "$package").cdx.json"
+    packages+=("$out/$(basename "$package")")
+  done
+done
+[ ${#packages[@]} -eq 4 ] || fail "made ${#packages[@]} packages, not 4"
+
+bash "$top/packaging/install-build-packages.sh" --list >"$work/roots"
+python3 "$top/packaging/describe.py" buildinfo "$version" "$work/roots" "${packages[@]}" \
+  >"$out/linearsearch-$version.buildinfo"
+
+# The entry's text, without its heading.
+awk -v heading="## $version - " '
+  index($0, heading) == 1 { found = 1; next }
+  found && /^## / { exit }
+  found' "$top/CHANGELOG.md" | sed -e '/./,$!d' -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$out/RELEASE-NOTES.md"
+
+(cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort |
+  xargs sha256sum >SHA256SUMS)
+echo "release.sh: linearsearch $version is in $out:"
+(cd "$out" && ls -l)
