@@ -6,16 +6,16 @@
 # dpkg-buildflags gives with every hardening feature on (PIE,
 # -fstack-protector-strong, _FORTIFY_SOURCE, RELRO and BIND_NOW), and with
 # the compiler's .comment and .note sections removed as Debian's own
-# packages have them. The package also holds the manual page, the README, a
-# copyright file in Debian's machine-readable format and a changelog.gz made
-# from CHANGELOG.md. Its maintainer is LINEARSEARCH_PACKAGE_MAINTAINER, taken
-# from the environment where it is set there when the build is first
-# configured.
+# packages have them. Besides the program, its manual page and README, the
+# package holds a copyright file in Debian's machine-readable format and a
+# changelog.gz made from CHANGELOG.md. Its maintainer is LINEARSEARCH_PACKAGE_MAINTAINER, taken
+# from the environment where it is set, and not empty, there when the build
+# is first configured (a workflow takes no -D).
 
 include_guard(GLOBAL)
 include(TextFiles)
 
-if(DEFINED ENV{LINEARSEARCH_PACKAGE_MAINTAINER})
+if(NOT "$ENV{LINEARSEARCH_PACKAGE_MAINTAINER}" STREQUAL "")
   set(maintainer "$ENV{LINEARSEARCH_PACKAGE_MAINTAINER}")
 else()
   set(maintainer "linearsearch maintainers <maintainers@linearsearch.invalid>")
@@ -46,7 +46,6 @@ add_custom_command(TARGET linearsearch POST_BUILD
   VERBATIM)
 
 set(debian_dir "${PROJECT_BINARY_DIR}/debian")
-install(FILES README.md DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The copyright file: the licence of every file, which is the project's own,
 # in the format's indented form, and its copyright, dated with the year of

@@ -14,8 +14,8 @@
 # archive. Then it writes each package's SHA-256 checksum beside it, as
 # <package>.sha256.
 
+# cmake/CPackProject.cmake has put the date in SOURCE_DATE_EPOCH.
 set(epoch "${CPACK_LINEARSEARCH_SOURCE_DATE_EPOCH}")
-set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 set(ENV{TZ} UTC)
 set(ENV{LC_ALL} C)
 

@@ -18,10 +18,11 @@
 # machine's architecture; lintian --pedantic must find no error or warning in
 # it, and its program must pass hardening-check (but for the control-flow
 # marks, which no program linked on Debian 12 has). Every manual page must
-# render without warnings. The Windows program must stay under 1.2 MiB,
-# carry a version resource with the project's version and copyright, and
-# have its text files with Windows line ends. The source archive must hold
-# no build output and build the program.
+# render without warnings, and the README of a Linux package must link to
+# no file of the source. The Windows program must stay under 1.2 MiB, carry
+# a version resource with the project's version and copyright, and have its
+# text files, a plain README.txt among them, with Windows line ends. The
+# source archive must hold no build output and build the program.
 
 set -euo pipefail
 
@@ -101,7 +102,10 @@ check_linux_tree() {
   check_stripped_elf "$root/bin/linearsearch"
   answers '\n' "$root/bin/linearsearch"
   check_manual "$root/share/man/man1/linearsearch.1.gz"
-  [ -f "$root/share/doc/linearsearch/README.md" ] || fail "$package holds no README"
+  local readme=$root/share/doc/linearsearch/README.md
+  [ -f "$readme" ] || fail "$package holds no README"
+  # A link with no scheme points at a file of the source, not of the package.
+  ! grep -qE '\]\([^):#]+\)' "$readme" || fail "$package's README links to files it does not hold"
 }
 
 check_deb() {
@@ -202,10 +206,11 @@ check_zip() {
   [ -f "${exe[0]}" ] || fail "$zip holds no linearsearch.exe in its folder"
   local dir file
   dir=$(dirname "${exe[0]}")
-  for file in README.md LICENSE.txt notices/libstdc++.txt notices/libgcc.txt \
+  for file in README.txt LICENSE.txt notices/libstdc++.txt notices/libgcc.txt \
     notices/mingw-w64.txt notices/winpthreads.txt notices/GPL-3.txt; do
     check_crlf "$dir/$file"
   done
+  ! grep -q SPDX "$dir/README.txt" || fail "$zip's README.txt is not plain text for its reader"
   local size
   size=$(stat -c %s "${exe[0]}")
   [ "$size" -lt $((1200 * 1024)) ] || fail "${exe[0]} is $size bytes, not under 1.2 MiB"

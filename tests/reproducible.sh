@@ -38,8 +38,8 @@ sleep 2
 echo "notes that git does not track" >"$work/clone/linearsearch/stray-notes.txt"
 release=("$work/clone/linearsearch/packaging/release.sh" "$version" "$work/second")
 if [ "$(id -u)" -eq 0 ]; then
-  mkdir "$work/home"
-  chown -R nobody "$work/clone" "$work/home"
+  mkdir "$work/home" "$work/second"
+  chown -R nobody "$work/clone" "$work/home" "$work/second"
   (umask 077 && HOME=$work/home runuser -u nobody -- "${release[@]}")
 else
   (umask 077 && "${release[@]}")
