@@ -6,7 +6,7 @@
 # page's and the Debian changelog's date, the copyright year, and the times
 # of the entries in every package. As Debian dates a package from its
 # changelog, it is the date of this version's entry in CHANGELOG.md, a
-# heading such as "## 1.0.0 - 2026-12-22", at 00:00 UTC; SOURCE_DATE_EPOCH
+# heading such as "## 1.2.0 - YYYY-MM-DD", at 00:00 UTC; SOURCE_DATE_EPOCH
 # from the environment, where it is set, comes first.
 #
 # The results are LINEARSEARCH_SOURCE_DATE_EPOCH, in seconds since 1970, and
