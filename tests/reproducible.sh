@@ -32,9 +32,12 @@ trap 'rm -rf "$work"' EXIT
 unset SOURCE_DATE_EPOCH
 
 # The checkout may belong to another user than the caller, as in a CI
-# container; git is told that it is safe.
+# container: both the clone and the upload-pack it reads the repository
+# with are told that it is safe.
 sleep 2
-(umask 077 && git -c safe.directory="$here" clone --quiet "$here" "$work/clone/linearsearch")
+safe="safe.directory=$here/.git"
+(umask 077 && git -c "$safe" clone --quiet --upload-pack="git -c '$safe' upload-pack" \
+  "$here" "$work/clone/linearsearch")
 echo "notes that git does not track" >"$work/clone/linearsearch/stray-notes.txt"
 release=("$work/clone/linearsearch/packaging/release.sh" "$version" "$work/second")
 if [ "$(id -u)" -eq 0 ]; then
