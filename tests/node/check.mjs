@@ -49,8 +49,8 @@ const property = (component, name) =>
   component.properties?.find((p) => p.name === `linearsearch:${name}`)?.value;
 
 async function checkBoms() {
-  const { Spec, Validation } = await import("@cyclonedx/cyclonedx-library");
-  const validator = new Validation.JsonStrictValidator(Spec.Version.v1dot6);
+  const { Validation } = await import("@cyclonedx/cyclonedx-library");
+  const validator = new Validation.JsonStrictValidator("1.6");
   for (const file of files) {
     const text = readFileSync(file, "utf8");
     const error = await validator.validate(text);
