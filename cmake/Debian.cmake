@@ -68,20 +68,14 @@ configure_file(packaging/copyright.in "${debian_dir}/copyright" @ONLY)
 install(FILES "${debian_dir}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The changelog, in Debian's format, from this version's entry in
-# CHANGELOG.md: "- " items, each continued on lines indented by two blanks.
-file(STRINGS CHANGELOG.md changelog_lines)
+# CHANGELOG.md (cmake/Changelog.cmake): "- " items, each continued on lines
+# indented by two blanks.
+file(STRINGS "${PROJECT_BINARY_DIR}/RELEASE-NOTES.md" notes_lines)
 set(entry "")
-set(in_entry FALSE)
-foreach(line IN LISTS changelog_lines)
-  if(line MATCHES "^## ")
-    if(line MATCHES "^## ${PROJECT_VERSION}( |$)")
-      set(in_entry TRUE)
-    else()
-      set(in_entry FALSE)
-    endif()
-  elseif(in_entry AND line MATCHES "^- (.*)")
+foreach(line IN LISTS notes_lines)
+  if(line MATCHES "^- (.*)")
     string(APPEND entry "  * ${CMAKE_MATCH_1}\n")
-  elseif(in_entry AND line MATCHES "^  (.*)")
+  elseif(line MATCHES "^  (.*)")
     string(APPEND entry "    ${CMAKE_MATCH_1}\n")
   endif()
 endforeach()

@@ -9,7 +9,7 @@
 #
 # Two builds of the same sources give the same bytes, whatever folder, time,
 # user and umask they run under: every entry is dated SOURCE_DATE_EPOCH
-# (cmake/SourceDate.cmake), directories are 0755, files 0644 or 0755, and
+# (cmake/Changelog.cmake), directories are 0755, files 0644 or 0755, and
 # the owner is 0:0, as cmake/NormalizeArchive.cmake packs them again. Beside
 # each package lies its SHA-256 checksum, as <package>.sha256, which
 # `sha256sum -c` checks. Every packaged program is stripped of its symbols

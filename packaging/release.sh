@@ -46,23 +46,24 @@ version=$1
 out=$2
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-project_version=$(awk '/^project\(/ { p = 1 } p && $1 == "VERSION" { print $2; exit }' "$top/CMakeLists.txt")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C
+
+# CMake reads the project's version, and refuses to configure without its
+# dated entry in CHANGELOG.md.
+cmake -S "$top" -B "$work/source" -DBUILD_TESTING=OFF >/dev/null
+project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$work/source/CMakeCache.txt")
 [ "$version" = "$project_version" ] ||
   fail "version $version is not the project's version, $project_version (project() in CMakeLists.txt)"
-grep -qE "^## ${version//./\\.} - [0-9]{4}-[0-9]{2}-[0-9]{2}$" "$top/CHANGELOG.md" ||
-  fail "CHANGELOG.md has no dated entry \"## $version - YYYY-MM-DD\" for version $version"
+
 if [ -e "$out" ] && [ -n "$(ls -A "$out")" ]; then
   fail "$out is not empty"
 fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export LC_ALL=C
-
 echo "== the source archive"
-cmake -S "$top" -B "$work/source" -DBUILD_TESTING=OFF >/dev/null
 cpack --config "$work/source/CPackSourceConfig.cmake" -B "$work/source"
 source_archive=$work/source/linearsearch-$version.tar.gz
 tar -xzf "$source_archive" -C "$work"
@@ -95,11 +96,7 @@ bash "$top/packaging/install-build-packages.sh" --list >"$work/roots"
 python3 "$top/packaging/describe.py" buildinfo "$version" "$work/roots" "${packages[@]}" \
   >"$out/linearsearch-$version.buildinfo"
 
-# The entry's text, without its heading.
-awk -v heading="## $version - " '
-  index($0, heading) == 1 { found = 1; next }
-  found && /^## / { exit }
-  found' "$top/CHANGELOG.md" | sed -e '/./,$!d' -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$out/RELEASE-NOTES.md"
+cp "$work/source/RELEASE-NOTES.md" "$out/"
 
 (cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort |
   xargs sha256sum >SHA256SUMS)
