@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 #elif __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -27,6 +31,40 @@
 
 namespace {
 
+#if defined(_WIN32)
+// The number of threads this process runs.
+int threadCount() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE)
+    return -1;
+  int count = 0;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more != FALSE;
+       more = Thread32Next(snapshot, &entry))
+    count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+  CloseHandle(snapshot);
+  return count;
+}
+
+// On Windows GoogleTest starts a thread of its own the first time a test
+// keeps a value per thread, as SCOPED_TRACE does (and a failing assertion),
+// and that thread is often still starting when a test as short as these
+// ends the process. Ending a process while one of its threads starts
+// sometimes kills it under wine, after every test has passed. So the tests
+// give their context in the assertions' messages instead, and the program
+// checks after its tests that it still runs on its main thread alone.
+class OneThread : public ::testing::Environment {
+  void TearDown() override {
+    EXPECT_EQ(threadCount(), 1)
+        << "a test started a thread, such as SCOPED_TRACE's, which ending the "
+           "process may meet while it starts";
+  }
+};
+::testing::Environment *const oneThread =
+    ::testing::AddGlobalTestEnvironment(new OneThread);
+#endif
+
 constexpr std::int32_t kMax = INT32_MAX;
 constexpr std::int32_t kMin = INT32_MIN;
 
@@ -42,10 +80,9 @@ TEST(LinearSearch, FindsEachElementOfARunLikeTheProgramsListAndNothingElse) {
   const Case cases[] = {{3, 0},   {7, 1},   {1, 2},     {9, 3},    {5, 4},
                         {0, -1},  {2, -1},  {4, -1},    {6, -1},   {8, -1},
                         {-1, -1}, {-3, -1}, {kMax, -1}, {kMin, -1}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(linearSearch(list, 5, c.value), c.expected);
-  }
+  for (const Case &c : cases)
+    EXPECT_EQ(linearSearch(list, 5, c.value), c.expected)
+        << "value " << c.value;
 }
 
 // Runs of their own, each searched with a count and a value.
@@ -74,10 +111,9 @@ TEST(LinearSearch, AnswersEachRunCountAndValue) {
       {"a match beyond the count of 3", list, 3, 9, -1},
       {"the last element within the count of 3", list, 3, 1, 2},
   };
-  for (const RunCase &c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(linearSearch(c.run.data(), c.count, c.value), c.expected);
-  }
+  for (const RunCase &c : cases)
+    EXPECT_EQ(linearSearch(c.run.data(), c.count, c.value), c.expected)
+        << c.what;
 }
 
 // Every position below every count up to 10: an index that starts or stops
@@ -85,11 +121,10 @@ TEST(LinearSearch, AnswersEachRunCountAndValue) {
 TEST(LinearSearch, FindsEveryPositionWithinTheCountAndNoneBeyond) {
   const std::int32_t run[] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
   for (std::int32_t count = 0; count < 11; ++count) {
-    SCOPED_TRACE(count);
     for (std::int32_t at = 0; at < count; ++at)
-      EXPECT_EQ(linearSearch(run, count, run[at]), at);
-    EXPECT_EQ(linearSearch(run, count, run[count]), -1);
-    EXPECT_EQ(linearSearch(run, count, 0), -1);
+      EXPECT_EQ(linearSearch(run, count, run[at]), at) << "count " << count;
+    EXPECT_EQ(linearSearch(run, count, run[count]), -1) << "count " << count;
+    EXPECT_EQ(linearSearch(run, count, 0), -1) << "count " << count;
   }
 }
 
@@ -147,31 +182,28 @@ TEST_F(GuardPage, ReadsNoElementAfterTheMatch) {
   // the guard page: only stopping at the match keeps the search from
   // faulting, wherever the match falls.
   for (std::int32_t at = 0; at < 9; ++at) {
-    SCOPED_TRACE(at);
     std::int32_t *run = guard() - at - 1;
     for (std::int32_t i = 0; i <= at; ++i)
       run[i] = i;
-    EXPECT_EQ(linearSearch(run, 1000, at), at);
-    EXPECT_EQ(linearSearch(run, kMax, at), at);
+    EXPECT_EQ(linearSearch(run, 1000, at), at) << "match at " << at;
+    EXPECT_EQ(linearSearch(run, kMax, at), at) << "match at " << at;
   }
 }
 
 TEST_F(GuardPage, ReadsNoElementBeyondTheCount) {
   for (std::int32_t count = 1; count < 10; ++count) {
-    SCOPED_TRACE(count);
     std::int32_t *run = guard() - count;
     for (std::int32_t i = 0; i < count; ++i)
       run[i] = i;
-    EXPECT_EQ(linearSearch(run, count, -1), -1);
-    EXPECT_EQ(linearSearch(run, count, count - 1), count - 1);
+    EXPECT_EQ(linearSearch(run, count, -1), -1) << "count " << count;
+    EXPECT_EQ(linearSearch(run, count, count - 1), count - 1)
+        << "count " << count;
   }
 }
 
 TEST_F(GuardPage, ReadsNothingWhenTheCountIsZeroOrNegative) {
-  for (const std::int32_t count : {0, -1, -5, kMin}) {
-    SCOPED_TRACE(count);
-    EXPECT_EQ(linearSearch(guard(), count, 0), -1);
-  }
+  for (const std::int32_t count : {0, -1, -5, kMin})
+    EXPECT_EQ(linearSearch(guard(), count, 0), -1) << "count " << count;
 }
 
 } // namespace
