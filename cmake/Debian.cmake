@@ -8,20 +8,16 @@
 # the compiler's .comment and .note sections removed as Debian's own
 # packages have them. Besides the program, its manual page and README, the
 # package holds a copyright file in Debian's machine-readable format and a
-# changelog.gz made from CHANGELOG.md. Its maintainer is LINEARSEARCH_PACKAGE_MAINTAINER, taken
-# from the environment where it is set, and not empty, there when the build
-# is first configured (a workflow takes no -D).
+# changelog.gz made from CHANGELOG.md.
 
 include_guard(GLOBAL)
 include(TextFiles)
 
-if(NOT "$ENV{LINEARSEARCH_PACKAGE_MAINTAINER}" STREQUAL "")
-  set(maintainer "$ENV{LINEARSEARCH_PACKAGE_MAINTAINER}")
-else()
-  set(maintainer "linearsearch maintainers <maintainers@linearsearch.invalid>")
-endif()
-set(LINEARSEARCH_PACKAGE_MAINTAINER "${maintainer}" CACHE STRING
-  "The Debian package's maintainer, as \"Name <address>\": a placeholder for packagers to set")
+# The package's maintainer, in the control file and the changelog. It is
+# part of the source, as everything is that the package's bytes depend on.
+# The project has no address of its own, so this is a placeholder, in a
+# domain that can never be reached.
+set(LINEARSEARCH_PACKAGE_MAINTAINER "linearsearch maintainers <maintainers@linearsearch.invalid>")
 
 find_program(LINEARSEARCH_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 
@@ -68,20 +64,49 @@ configure_file(packaging/copyright.in "${debian_dir}/copyright" @ONLY)
 install(FILES "${debian_dir}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The changelog, in Debian's format, from this version's entry in
-# CHANGELOG.md (cmake/Changelog.cmake): "- " items, each continued on lines
-# indented by two blanks.
-file(STRINGS "${PROJECT_BINARY_DIR}/RELEASE-NOTES.md" notes_lines)
-set(entry "")
+# CHANGELOG.md (cmake/Changelog.cmake): each "- " item, with the lines that
+# continue it, wrapped again to Debian's 80 columns as "  * " and lines
+# indented by four blanks. Meanwhile a semicolon, which would split CMake's
+# lists, and the brackets, within which a list is not split, stand as
+# control characters.
+string(ASCII 1 semicolon)
+string(ASCII 2 open)
+string(ASCII 3 close)
+file(READ "${PROJECT_BINARY_DIR}/RELEASE-NOTES.md" notes)
+string(REPLACE ";" "${semicolon}" notes "${notes}")
+string(REPLACE "[" "${open}" notes "${notes}")
+string(REPLACE "]" "${close}" notes "${notes}")
+string(REPLACE "\n" ";" notes_lines "${notes}")
+set(items "")
 foreach(line IN LISTS notes_lines)
+  string(STRIP "${line}" text)
   if(line MATCHES "^- (.*)")
-    string(APPEND entry "  * ${CMAKE_MATCH_1}\n")
-  elseif(line MATCHES "^  (.*)")
-    string(APPEND entry "    ${CMAKE_MATCH_1}\n")
+    list(APPEND items "${CMAKE_MATCH_1}")
+  elseif(items AND NOT text STREQUAL "")
+    list(POP_BACK items item)
+    list(APPEND items "${item} ${text}")
   endif()
 endforeach()
-if(entry STREQUAL "")
+if(NOT items)
   message(FATAL_ERROR "CHANGELOG.md has no items for version ${PROJECT_VERSION}")
 endif()
+set(entry "")
+foreach(item IN LISTS items)
+  string(REGEX REPLACE "[ \t]+" ";" words "${item}")
+  set(line "  *")
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" length)
+    if(length GREATER 80 AND NOT line MATCHES "^ *[*]?$")
+      string(APPEND entry "${line}\n")
+      set(line "   ")
+    endif()
+    string(APPEND line " ${word}")
+  endforeach()
+  string(APPEND entry "${line}\n")
+endforeach()
+string(REPLACE "${semicolon}" ";" entry "${entry}")
+string(REPLACE "${open}" "[" entry "${entry}")
+string(REPLACE "${close}" "]" entry "${entry}")
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE "${debian_dir}/changelog"
   "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium\n\n"

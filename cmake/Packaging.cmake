@@ -63,6 +63,6 @@ set(CPACK_SOURCE_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}")
 string(REGEX REPLACE "([.+*?$()|])" "[\\1]" source_dir "${PROJECT_SOURCE_DIR}")
 string(REGEX REPLACE "([.+*?$()|])" "[\\1]" binary_dir "${PROJECT_BINARY_DIR}")
 set(CPACK_SOURCE_IGNORE_FILES "^${source_dir}/[.]git/" "^${source_dir}/build/"
-  "^${source_dir}/tests/node/node_modules/" "^${binary_dir}/")
+  "^${source_dir}/dist/" "^${source_dir}/tests/node/node_modules/" "^${binary_dir}/")
 
 include(CPack)

@@ -11,11 +11,12 @@
       for a Debian package, required by it (from its Depends, with the range
       stated there); and the SHA-256 of each file in the package.
 
-  describe.py buildinfo VERSION ROOTS FILE...
+  describe.py buildinfo VERSION FILE...
       prints, in the form of Debian's .buildinfo files, the SHA-256 and size
-      of each FILE and every Debian package installed that the packages in
-      ROOTS (a file, one a line) depend on, directly or not, with its exact
-      version, from dpkg-query.
+      of each FILE and the environment it was built in: every Debian package
+      installed on the machine, with its exact version, from dpkg-query. It
+      is a record of the build machine, so it differs from one machine to
+      the next, where the packages do not.
 
 Nothing in either depends on the time or on chance, so that two runs on
 the same packages and the same machine give the same bytes.
@@ -157,64 +158,20 @@ def sbom(path, version, runtime_packages=None):
     return json.dumps(bom, indent=2, ensure_ascii=False) + "\n"
 
 
-def installed_packages():
-    """Every installed package: its name, architecture, version and the
-    names its Depends and Pre-Depends give, and what it provides."""
-    fields = "${Package}\t${Architecture}\t${Version}\t${Depends}, ${Pre-Depends}\t" \
-             "${Provides}\t${db:Status-Status}\n"
-    packages = {}
-    for line in dpkg_query("-W", f"-f={fields}").splitlines():
-        name, arch, version, depends, provides, status = line.split("\t")
-        if status != "installed":
-            continue
-        # Of alternatives (a | b), every one that is installed counts.
-        wanted = [re.sub(r"[ (].*", "", alternative.strip())
-                  for dependency in depends.split(",")
-                  for alternative in dependency.split("|") if alternative.strip()]
-        packages[(name, arch)] = (version, wanted,
-                                  [re.sub(r"[ (].*", "", p.strip())
-                                   for p in provides.split(",") if p.strip()])
-    return packages
-
-
-def buildinfo(version, roots, files):
-    packages = installed_packages()
+def buildinfo(version, files):
     native = subprocess.run(["dpkg", "--print-architecture"], check=True,
                             capture_output=True, text=True).stdout.strip()
-    by_name = {}
-    for name, arch in packages:
-        by_name.setdefault(name, []).append((name, arch))
-    for (name, arch), (_, _, provides) in packages.items():
-        for virtual in provides:
-            by_name.setdefault(virtual, []).append((name, arch))
-
-    def resolve(wanted, arch):
-        name, _, qualifier = wanted.partition(":")
-        candidates = by_name.get(name, [])
-        if qualifier and qualifier != "any":
-            return [c for c in candidates if c[1] == qualifier]
-        same = [c for c in candidates if c[1] in (arch, "all")]
-        return same or candidates
-
-    with open(roots, encoding="utf-8") as lines:
-        todo = [key for line in lines if line.strip()
-                for key in resolve(line.strip(), native)]
-    seen = set()
-    while todo:
-        key = todo.pop()
-        if key in seen:
-            continue
-        seen.add(key)
-        for wanted in packages[key][1]:
-            todo.extend(resolve(wanted, key[1]))
-
+    fields = "${db:Status-Status}\t${Package}\t${Architecture}\t${Version}\n"
+    installed = sorted(tuple(line.split("\t")[1:])
+                       for line in dpkg_query("-W", f"-f={fields}").splitlines()
+                       if line.startswith("installed\t"))
     checksums = []
     for path in files:
         with open(path, "rb") as file:
             data = file.read()
         checksums.append(f" {hashlib.sha256(data).hexdigest()} {len(data)} {path.rsplit('/', 1)[-1]}")
-    depends = [f" {name}{'' if arch in (native, 'all') else ':' + arch} (= {packages[(name, arch)][0]})"
-               for name, arch in sorted(seen)]
+    depends = [f" {name}{'' if arch in (native, 'all') else ':' + arch} (= {package_version})"
+               for name, arch, package_version in installed]
     return "\n".join([
         "Format: 1.0",
         "Source: linearsearch",
@@ -233,7 +190,7 @@ def main(argv):
     if len(argv) >= 3 and argv[0] == "sbom":
         sys.stdout.write(sbom(*argv[1:]))
     elif len(argv) >= 3 and argv[0] == "buildinfo":
-        sys.stdout.write(buildinfo(argv[1], argv[2], argv[3:]))
+        sys.stdout.write(buildinfo(argv[1], argv[2:]))
     else:
         sys.exit(__doc__)
 

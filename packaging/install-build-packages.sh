@@ -8,12 +8,18 @@
 # packaging and checking tools. CI and the release run it first.
 #
 #   packaging/install-build-packages.sh           installs what is missing
-#   packaging/install-build-packages.sh --list    prints the packages, one a
-#                                                 line, and installs nothing
+#   packaging/install-build-packages.sh --list    prints every package it may
+#                                                 install, one a line, and
+#                                                 installs nothing
+#   packaging/install-build-packages.sh --check   prints those that a release
+#                                                 needs and the machine lacks,
+#                                                 and fails if there are any;
+#                                                 installs nothing
 #
-# Node.js and npm, which only check the workflows and the bills of
-# materials, come from Debian where the machine has no node of its own; they
-# are not in the list.
+# Node.js and npm, which only CI's checks of the workflows and the bills of
+# materials need, come from Debian where the machine has no node of its own.
+# On a bare Debian 12 it adds the i386 architecture, for wine32, and
+# installs about 1,300 packages.
 
 set -euo pipefail
 
@@ -26,20 +32,34 @@ packages=(
   # the packages and their checks
   dpkg-dev file git groff-base zip unzip lintian devscripts reuse diffoscope-minimal
   # the checks on the code
-  clang-format clang-tidy
+  clang-format clang-tidy shellcheck
 )
-if [ "${1-}" = --list ]; then
-  printf '%s\n' "${packages[@]}"
+node=(nodejs npm)
+case ${1-} in
+--list)
+  printf '%s\n' "${packages[@]}" "${node[@]}"
   exit 0
+  ;;
+--check | '') ;;
+*)
+  echo "usage: packaging/install-build-packages.sh [--list | --check]" >&2
+  exit 2
+  ;;
+esac
+if [ -z "${1-}" ] && { ! command -v node >/dev/null || ! command -v npm >/dev/null; }; then
+  packages+=("${node[@]}")
 fi
-command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed ||
+  [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" = installed ] ||
     missing+=("$package")
 done
 [ ${#missing[@]} -gt 0 ] || exit 0
+if [ "${1-}" = --check ]; then
+  printf '%s\n' "${missing[@]}"
+  exit 1
+fi
 echo "Installing ${missing[*]}"
 dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
 apt-get update

@@ -16,8 +16,8 @@
 #   linearsearch_VERSION_<arch>.deb       the Debian package
 #   linearsearch-VERSION-win32.zip        the Windows program
 #   <package>.cdx.json                    each package's bill of materials
-#   linearsearch-VERSION.buildinfo        the Debian packages the build used,
-#                                         each at its exact version
+#   linearsearch-VERSION.buildinfo        the build's environment: every Debian
+#                                         package installed, at its version
 #   RELEASE-NOTES.md                      the CHANGELOG.md entry
 #   SHA256SUMS                            the checksums of all the others
 #
@@ -29,10 +29,10 @@
 # tests/packages.sh checks every package. Run in an unpacked source archive,
 # it gives the same bytes as in the git checkout it came from.
 #
-# The Debian package's maintainer is LINEARSEARCH_PACKAGE_MAINTAINER from the
-# environment, as "Name <address>"; it is a placeholder where that is unset.
-# The tools it needs are those that packaging/install-build-packages.sh
-# installs.
+# The release's bytes depend on its source alone: SOURCE_DATE_EPOCH from the
+# caller's environment is ignored, so that the CHANGELOG.md entry dates it
+# (builds outside a release still honour it). The tools it needs are those
+# that packaging/install-build-packages.sh installs.
 
 set -euo pipefail
 
@@ -46,9 +46,14 @@ version=$1
 out=$2
 top=$(cd "$(dirname "$0")/.." && pwd)
 
+if ! missing=$(bash "$top/packaging/install-build-packages.sh" --check); then
+  fail "the release needs these Debian packages, which packaging/install-build-packages.sh installs (as root): ${missing//$'\n'/ }"
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LC_ALL=C
+unset SOURCE_DATE_EPOCH
 
 # CMake reads the project's version, and refuses to configure without its
 # dated entry in CHANGELOG.md.
@@ -83,22 +88,21 @@ for build in "${builds[@]}"; do
   for package in "$build"/*.tar.gz "$build"/*.deb "$build"/*.zip; do
     [ -f "$package" ] || continue
     cp "$package" "$out/"
-    runtime=$build/runtime-packages.txt
-    [ -f "$runtime" ] || runtime=
-    python3 "$top/packaging/describe.py" sbom "$package" "$version" $runtime \
+    runtime=()
+    [ ! -f "$build/runtime-packages.txt" ] || runtime=("$build/runtime-packages.txt")
+    python3 "$top/packaging/describe.py" sbom "$package" "$version" "${runtime[@]}" \
       >"$out/$(basename "$package").cdx.json"
     packages+=("$out/$(basename "$package")")
   done
 done
 [ ${#packages[@]} -eq 4 ] || fail "made ${#packages[@]} packages, not 4"
 
-bash "$top/packaging/install-build-packages.sh" --list >"$work/roots"
-python3 "$top/packaging/describe.py" buildinfo "$version" "$work/roots" "${packages[@]}" \
+python3 "$top/packaging/describe.py" buildinfo "$version" "${packages[@]}" \
   >"$out/linearsearch-$version.buildinfo"
 
 cp "$work/source/RELEASE-NOTES.md" "$out/"
 
-(cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort |
-  xargs sha256sum >SHA256SUMS)
+(cd "$out" && find . -maxdepth 1 -type f -printf '%f\n' | sort | xargs sha256sum >"$work/SHA256SUMS")
+mv "$work/SHA256SUMS" "$out/SHA256SUMS"
 echo "release.sh: linearsearch $version is in $out:"
 (cd "$out" && ls -l)

@@ -23,6 +23,9 @@
 #                       line end; status 0
 #   rows                every row of the table, one after another; fails if
 #                       any does
+#   document FILE       every row of the table of unusual input that FILE
+#                       shows its reader: README.md, the manual page's
+#                       source (*.1.in) or the Windows README's (*.txt.in)
 #   prompts-first       the prompt arrives before any input is written
 #   long-input          64 MiB of white space before the number: answered,
 #                       and the memory used does not grow with it
@@ -67,7 +70,7 @@ shift
 # the blanks around it, one field a line. Blank lines and lines that begin
 # with # are skipped.
 read_table() {
-  local text number=0 name input line
+  local text number=0
   while IFS= read -r text || [ -n "$text" ]; do
     number=$((number + 1))
     [[ $text =~ ^[[:space:]]*(#|$) ]] && continue
@@ -166,11 +169,89 @@ expect_write_error() {
   expect_error "write error on standard output" "$1"
 }
 
+# Sends the bytes $1 to the program on a pipe and checks that it answers
+# with the line $2.
+answer() {
+  printf '%s' "$1" | "${program[@]}" >"$work/out" 2>"$work/err"
+  expect_answer "$2" "${PIPESTATUS[1]}"
+}
+
 # Runs the row at index $1 of rows: its input, sent as data (a backslash
-# escape such as \n is a line break, a % is itself), on a pipe.
+# escape such as \n is a line break, a % is itself).
 answer_row() {
-  printf '%b' "${rows[$1 + 1]}" | "${program[@]}" >"$work/out" 2>"$work/err"
-  expect_answer "${rows[$1 + 2]}" "${PIPESTATUS[1]}"
+  local input
+  printf -v input '%b' "${rows[$1 + 1]}"
+  answer "$input" "${rows[$1 + 2]}"
+}
+
+# Prints the table of unusual input that the document $1 shows, a row a
+# line: the input as the reader sees it, a tab, and the answer. Each format
+# has its own reader; each prints the cells as written.
+document_table() {
+  case $1 in
+  *.md)
+    # The first table after the heading: | `input` | answer |
+    awk '/^## Unusual input/ { section = 1; next }
+      section && /^## / { exit }
+      section && /^\|/ { if (++row > 2) { sub(/^\| */, ""); sub(/ *\| *$/, "")
+        sub(/ *\| */, "\t"); print }; next }
+      section && row && !/^\|/ { exit }' "$1"
+    ;;
+  *.1.in)
+    # The tbl table of its section, after the heading row and its rule:
+    # \f(CRinput\fP, a tab, the answer; \- is a minus sign. The input is
+    # put in backquotes, as the README writes it, which are no expansion.
+    # shellcheck disable=SC2016
+    awk '/^\.SS Unusual input/ { section = 1; next }
+      section && /^\.TE/ { exit }
+      section && /^\.TS/ { table = 1; next }
+      table && ruled { print }
+      table && /^_$/ { ruled = 1 }' "$1" |
+      sed -e 's/\\-/-/g' -e 's/\\f(CR\([^\]*\)\\fP/`\1`/'
+    ;;
+  *.txt.in)
+    # The indented block of its section: input, two blanks or more, answer;
+    # every input but a description is itself.
+    awk '/^Unusual input$/ { section = 1; next }
+      section && /^    / { block = 1; sub(/^ +/, ""); sub(/  +/, "\t"); print; next }
+      block { exit }' "$1" | awk -F '\t' -v OFS='\t' '$1 != "end of input" { $1 = "`" $1 "`" } 1'
+    ;;
+  *)
+    echo "dialogue.sh: no reader for the document $1" >&2
+    return 2
+    ;;
+  esac
+}
+
+# Runs every row of the table that the document $1 shows: an input in
+# backquotes is typed, then Enter; "end of input" is input that ends before
+# any number. A remark in brackets after the answer is not part of it.
+answer_document() {
+  local table input answer failed=0
+  table=$(document_table "$1") || exit 2
+  [ -n "$table" ] || { echo "dialogue.sh: no table of unusual input in $1" >&2; exit 2; }
+  while IFS=$'\t' read -r input answer; do
+    case $input in
+    '`'*'`')
+      input=${input#'`'}
+      input=${input%'`'}$'\n'
+      ;;
+    'end of input') input= ;;
+    *)
+      echo "dialogue.sh: $1: no input that a test can send in the row '$input'" >&2
+      exit 2
+      ;;
+    esac
+    answer=${answer% (*)}
+    if (answer "$input" "$answer") >"$work/row"; then
+      echo "ok: ${input@Q} answers $answer"
+    else
+      echo "FAILED: ${input@Q}"
+      cat "$work/row"
+      failed=1
+    fi
+  done <<<"$table"
+  exit $failed
 }
 
 # Reads the prompt from the pipe on descriptor 4 into $shown, as the program
@@ -214,6 +295,11 @@ rows)
     fi
   done
   exit $failed
+  ;;
+
+document)
+  [ ${#args[@]} -eq 1 ] || { echo "dialogue.sh: document takes a FILE" >&2; exit 2; }
+  answer_document "${args[0]}"
   ;;
 
 prompts-first)

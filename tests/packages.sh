@@ -95,15 +95,27 @@ check_manual() {
     fail "$manual is not dated"
 }
 
+# A document that a package ships names no version but the package's own,
+# nor the placeholder X.Y.Z of the repository's README: the next release
+# must not ship this one's.
+check_versions() {
+  local file=$1 version=$2 others
+  others=$({ zcat -f "$file" | grep -oE '\b[0-9]+\.[0-9]+\.[0-9]+\b|X\.Y\.Z' || :; } |
+    { grep -vxF "$version" || :; } | sort -u)
+  [ -z "$others" ] || fail "$file names another version than $version: ${others//$'\n'/ }"
+}
+
 # Checks the files a Linux package installs, unpacked under ROOT: the
 # program, stripped and answering, its manual page and the README.
 check_linux_tree() {
-  local root=$1 package=$2
+  local root=$1 package=$2 version=$3
   check_stripped_elf "$root/bin/linearsearch"
   answers '\n' "$root/bin/linearsearch"
   check_manual "$root/share/man/man1/linearsearch.1.gz"
   local readme=$root/share/doc/linearsearch/README.md
   [ -f "$readme" ] || fail "$package holds no README"
+  check_versions "$readme" "$version"
+  check_versions "$root/share/man/man1/linearsearch.1.gz" "$version"
   # A link with no scheme points at a file of the source, not of the package.
   ! grep -qE '\]\([^):#]+\)' "$readme" || fail "$package's README links to files it does not hold"
 }
@@ -123,7 +135,7 @@ check_deb() {
   dpkg-deb --fsys-tarfile "$deb" >"$work/deb.tar"
   check_tar_entries "$work/deb.tar"
   dpkg-deb -x "$deb" "$unpacked"
-  check_linux_tree "$unpacked/usr" "$deb"
+  check_linux_tree "$unpacked/usr" "$deb" "$version"
   local doc=$unpacked/usr/share/doc/linearsearch
   grep -qx 'License: MIT' "$doc/copyright" || fail "$deb has no MIT copyright file"
   zcat "$doc/changelog.gz" | grep -q "^linearsearch ($version)" ||
@@ -152,11 +164,11 @@ unpack_tarball() {
 }
 
 check_tarball() {
-  local tarball=$1 unpacked=$work/tgz
+  local tarball=$1 version=$2 unpacked=$work/tgz
   echo "checking $tarball"
   local top
   unpack_tarball "$tarball" "$unpacked"
-  check_linux_tree "${top[0]}" "$tarball"
+  check_linux_tree "${top[0]}" "$tarball" "$version"
   # A static PIE is a shared object (type DYN) with no program interpreter,
   # whose relative relocations are packed.
   local program=${top[0]}/bin/linearsearch
@@ -178,7 +190,9 @@ check_source() {
   local top
   unpack_tarball "$archive" "$unpacked"
   [ -f "${top[0]}/src/linearsearch.cpp" ] || fail "$archive holds no src/linearsearch.cpp"
-  [ ! -e "${top[0]}/build" ] && [ ! -e "${top[0]}/.git" ] || fail "$archive holds build output or .git"
+  if [ -e "${top[0]}/build" ] || [ -e "${top[0]}/.git" ]; then
+    fail "$archive holds build output or .git"
+  fi
   cmake -S "${top[0]}" -B "$work/source-build" -DBUILD_TESTING=OFF >/dev/null ||
     fail "$archive does not configure"
   cmake --build "$work/source-build" --target linearsearch >/dev/null || fail "$archive does not build"
@@ -188,8 +202,11 @@ check_source() {
 # A text file with Windows line ends has a CR before every LF.
 check_crlf() {
   [ -s "$1" ] || fail "$1 is missing"
-  ! tr -d '\r' <"$1" | cmp -s - "$1" || fail "$1 has no CRLF line ends"
-  [ "$(grep -c $'\r$' "$1")" -eq "$(wc -l <"$1")" ] || fail "$1 has lines without CRLF"
+  local lines crlf
+  lines=$(wc -l <"$1")
+  crlf=$(grep -c $'\r$' "$1" || :)
+  [ "$crlf" -gt 0 ] || fail "$1 has no CRLF line ends"
+  [ "$crlf" -eq "$lines" ] || fail "$1 has lines without CRLF"
 }
 
 check_zip() {
@@ -211,6 +228,7 @@ check_zip() {
     check_crlf "$dir/$file"
   done
   ! grep -q SPDX "$dir/README.txt" || fail "$zip's README.txt is not plain text for its reader"
+  check_versions "$dir/README.txt" "$version"
   local size
   size=$(stat -c %s "${exe[0]}")
   [ "$size" -lt $((1200 * 1024)) ] || fail "${exe[0]} is $size bytes, not under 1.2 MiB"
@@ -248,7 +266,7 @@ for build in "$@"; do
     case $package in
     *.deb) check_deb "$package" "$version" ;;
     */linearsearch-"$version".tar.gz) check_source "$package" ;;
-    *.tar.gz) check_tarball "$package" ;;
+    *.tar.gz) check_tarball "$package" "$version" ;;
     *.zip) check_zip "$package" "$version" "$build" ;;
     esac
   done

@@ -11,9 +11,13 @@
 # OUTDIR is a release that packaging/release.sh made from this checkout. The
 # second release comes from a clone of the checkout in another folder, made
 # a little later, under umask 077, as the user nobody where the caller is
-# root, with a file in it that git does not track. The third comes from the
-# source archive in OUTDIR, unpacked, where there is no git at all. Nobody
-# sets SOURCE_DATE_EPOCH. On a difference it shows it with diffoscope, where
+# root, with a file in it that git does not track, and with
+# SOURCE_DATE_EPOCH and LINEARSEARCH_PACKAGE_MAINTAINER set in its
+# environment, neither of which a release may heed. The third is the
+# rebuild that the packages' README shows its reader, run as it is written
+# in a folder that holds a copy of OUTDIR: from the source archive,
+# unpacked, where there is no git at all; the command itself compares what
+# the source determines. On a difference it shows it with diffoscope, where
 # that is installed.
 
 set -euo pipefail
@@ -29,7 +33,6 @@ version=${version%.buildinfo}
 work=$(mktemp -d)
 chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
-unset SOURCE_DATE_EPOCH
 
 # The checkout may belong to another user than the caller, as in a CI
 # container: both the clone and the upload-pack it reads the repository
@@ -39,7 +42,8 @@ safe="safe.directory=$here/.git"
 (umask 077 && git -c "$safe" clone --quiet --upload-pack="git -c '$safe' upload-pack" \
   "$here" "$work/clone/linearsearch")
 echo "notes that git does not track" >"$work/clone/linearsearch/stray-notes.txt"
-release=("$work/clone/linearsearch/packaging/release.sh" "$version" "$work/second")
+release=(env SOURCE_DATE_EPOCH=86400 "LINEARSEARCH_PACKAGE_MAINTAINER=Someone Else <else@example.org>"
+  "$work/clone/linearsearch/packaging/release.sh" "$version" "$work/second")
 if [ "$(id -u)" -eq 0 ]; then
   mkdir "$work/home" "$work/second"
   chown -R nobody "$work/clone" "$work/home" "$work/second"
@@ -48,11 +52,16 @@ else
   (umask 077 && "${release[@]}")
 fi
 
-tar -xzf "$first/linearsearch-$version.tar.gz" -C "$work"
-"$work/linearsearch-$version/packaging/release.sh" "$version" "$work/third"
+mkdir "$work/download"
+cp "$first"/* "$work/download/"
+tar -xzOf "$first/linearsearch-$version-Linux.tar.gz" --wildcards '*/share/doc/linearsearch/README.md' \
+  >"$work/README.md"
+rebuild=$(bash "$here/tests/readme-command.sh" rebuild-command "$work/README.md")
+echo "+ $rebuild"
+(cd "$work/download" && bash -c "$rebuild")
 
 status=0
-for other in second third; do
+for other in second download/rebuilt; do
   if ! diff <(cd "$first" && ls -A) <(cd "$work/$other" && ls -A); then
     echo "DIFFERENT: the $other release holds other files"
     status=1
@@ -63,7 +72,9 @@ for other in second third; do
       echo "same bytes in the $other release: $name ($(sha256sum <"$file" | cut -c1-16))"
     else
       echo "DIFFERENT in the $other release: $name"
-      command -v diffoscope >/dev/null && diffoscope "$file" "$work/$other/$name" | head -60 || :
+      if command -v diffoscope >/dev/null; then
+        diffoscope "$file" "$work/$other/$name" | head -60 || :
+      fi
       status=1
     fi
   done
