@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 #
 # The program as Debian builds programs, for the Debian package (the debian
-# preset): linked dynamically, with the compiler and linker flags that
-# dpkg-buildflags gives with every hardening feature on (PIE,
+# preset): linked dynamically, with the build type None, which adds no flags
+# of CMake's, as Debian's own CMake builds have it, and the compiler and
+# linker flags that dpkg-buildflags gives with every hardening feature on (PIE,
 # -fstack-protector-strong, _FORTIFY_SOURCE, RELRO and BIND_NOW), and with
 # the compiler's .comment and .note sections removed as Debian's own
 # packages have them. Besides the program, its manual page and README, the

@@ -5,8 +5,9 @@
 # system's libstdc++ (Debian: clang, libc++-dev and libc++abi-dev). CMake
 # passes the C++ flags to the linker as well, which then links libc++.
 #
-# C++ libraries built against libstdc++, such as Debian's GoogleTest and
-# Google Benchmark, do not link with this build.
+# C++ libraries built against libstdc++, such as Debian's GoogleTest, do not
+# link with this build; the clang-libcxx preset builds GoogleTest from its
+# sources instead.
 
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)

@@ -61,6 +61,6 @@ if [ "${1-}" = --check ]; then
   exit 1
 fi
 echo "Installing ${missing[*]}"
-dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+grep -qx i386 <<<"$(dpkg --print-foreign-architectures)" || dpkg --add-architecture i386
 apt-get update
 DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"

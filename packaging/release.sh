@@ -58,7 +58,7 @@ unset SOURCE_DATE_EPOCH
 # CMake reads the project's version, and refuses to configure without its
 # dated entry in CHANGELOG.md.
 cmake -S "$top" -B "$work/source" -DBUILD_TESTING=OFF >/dev/null
-project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$work/source/CMakeCache.txt")
+project_version=$(bash "$top/packaging/version.sh" "$work/source")
 [ "$version" = "$project_version" ] ||
   fail "version $version is not the project's version, $project_version (project() in CMakeLists.txt)"
 

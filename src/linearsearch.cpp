@@ -56,11 +56,14 @@ int main() {
   std::int32_t value = 0;
   std::cin >> value;
 
-  // An input that cannot be read at all (a directory, a closed descriptor)
-  // must not be answered as if 0 had been typed. std::cin is synchronised
-  // with C stdio and reads through stdin, so the failed read is in the C
-  // stream's error indicator, which a mere end of input does not set.
-  if (std::ferror(stdin) != 0) {
+  // An input that cannot be read (a directory, a closed descriptor, or a
+  // number too long for the memory left) must not be answered as if 0 had
+  // been typed. std::cin is synchronised with C stdio and reads through
+  // stdin, so a failed read is in the C stream's error indicator, which a
+  // mere end of input does not set; and the stream's own badbit says that
+  // the extraction itself failed, as when libc++, which gathers the digits
+  // in a string, runs out of memory.
+  if (std::ferror(stdin) != 0 || std::cin.bad()) {
     std::cerr << "linearsearch: read error on standard input" << std::endl;
     return 1;
   }

@@ -29,6 +29,10 @@
 #   prompts-first       the prompt arrives before any input is written
 #   long-input          64 MiB of white space before the number: answered,
 #                       and the memory used does not grow with it
+#   long-number         a number of 70 million digits under a limit of
+#                       100 MB of address space: answered, or the read
+#                       fails with status 1 and the read-error line; never
+#                       answered as 0
 #   directory-input     standard input is a directory, which cannot be read:
 #                       the prompt alone, status 1 and the read-error line
 #                       on standard error
@@ -70,7 +74,8 @@ shift
 # the blanks around it, one field a line. Blank lines and lines that begin
 # with # are skipped.
 read_table() {
-  local text number=0
+  local text number=0 fields field
+  local -A seen
   while IFS= read -r text || [ -n "$text" ]; do
     number=$((number + 1))
     [[ $text =~ ^[[:space:]]*(#|$) ]] && continue
@@ -78,11 +83,23 @@ read_table() {
       echo "dialogue.sh: $table:$number: not a row: $text" >&2
       return 2
     fi
+    fields=()
     for field in 1 2 3; do
       text=${BASH_REMATCH[field]}
       text=${text#"${text%%[![:space:]]*}"}
-      printf '%s\n' "${text%"${text##*[![:space:]]}"}"
+      fields+=("${text%"${text##*[![:space:]]}"}")
     done
+    # The name is a test's name: letters, digits and - . _, once each.
+    if ! [[ ${fields[0]} =~ ^[A-Za-z0-9._-]+$ ]]; then
+      echo "dialogue.sh: $table:$number: the row's name '${fields[0]}' is not a name of letters, digits, -, . and _" >&2
+      return 2
+    fi
+    if [ -n "${seen[${fields[0]}]-}" ]; then
+      echo "dialogue.sh: $table:$number: a second row named ${fields[0]}" >&2
+      return 2
+    fi
+    seen[${fields[0]}]=1
+    printf '%s\n' "${fields[@]}"
   done <"$table"
 }
 
@@ -353,6 +370,24 @@ long-input)
   growth=$((late - early))
   echo "peak resident memory: $early KiB after 1 MiB of input, $late KiB after 64 MiB"
   [ "$growth" -lt 8192 ] || fail "memory grew by $growth KiB while reading white space"
+  ;;
+
+long-number)
+  # 70 million digits 0, then 5. libstdc++ reads them in constant memory and
+  # answers 5; libc++ keeps every digit in a string, which the limit lets
+  # grow to no more than about 64 MiB, and then sets the stream's badbit:
+  # the program must report the failed read, not answer the 0 it began
+  # with.
+  command -v prlimit >/dev/null || skip "no prlimit to limit the memory"
+  { head -c 70000000 /dev/zero | tr '\0' 0; printf '5\n'; } |
+    prlimit --as=100000000 "${program[@]}" >"$work/out" 2>"$work/err"
+  status=${PIPESTATUS[1]}
+  if [ "$status" -eq 1 ]; then
+    expect_read_error "$status"
+    echo "the read failed for want of memory, and said so"
+  else
+    expect_answer 'Element 5 found at index 4' "$status"
+  fi
   ;;
 
 full-device)

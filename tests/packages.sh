@@ -43,9 +43,14 @@ fail() {
   exit 1
 }
 
-# The version that CMake configured the build folder with.
-version_of() {
-  sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$1/CMakeCache.txt"
+# Whether the text $1 holds a line that grep, with the arguments that
+# follow, matches. Each command's output is read whole into a variable
+# first: in a pipe, a grep -q that stops at the first match can kill the
+# writer with SIGPIPE, and the pipe's status would then be that failure.
+has() {
+  local text=$1
+  shift
+  grep -q "$@" <<<"$text"
 }
 
 # Runs the program (behind an emulator, if any) on every row of the table.
@@ -59,7 +64,9 @@ answers() {
 # An ELF program is stripped when it has neither a symbol table nor debug
 # sections.
 check_stripped_elf() {
-  ! readelf -S "$1" | grep -qE '\.symtab|\.debug_' || fail "$1 is not stripped"
+  local sections
+  sections=$(readelf -S "$1")
+  ! has "$sections" -E '\.symtab|\.debug_' || fail "$1 is not stripped"
 }
 
 # The checksum file beside a package names it and holds its SHA-256.
@@ -89,9 +96,11 @@ check_manual() {
   local warnings
   warnings=$(zcat "$manual" | groff -ww -t -man -z 2>&1) || fail "groff fails on $manual"
   [ -z "$warnings" ] || fail "$manual renders with warnings: $warnings"
-  zcat "$manual" | MANWIDTH=80 groff -t -man -Tutf8 -P-c 2>/dev/null | sed 's/.\x08//g' |
-    grep -q 'Enter the element to search: 9' || fail "$manual does not show the dialogue"
-  zcat "$manual" | grep -qE '^\.TH LINEARSEARCH 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}"' ||
+  local rendered
+  rendered=$(zcat "$manual" | MANWIDTH=80 groff -t -man -Tutf8 -P-c 2>/dev/null | sed 's/.\x08//g') ||
+    fail "groff cannot render $manual"
+  has "$rendered" 'Enter the element to search: 9' || fail "$manual does not show the dialogue"
+  has "$(zcat "$manual")" -E '^\.TH LINEARSEARCH 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}"' ||
     fail "$manual is not dated"
 }
 
@@ -121,7 +130,9 @@ check_linux_tree() {
 }
 
 check_deb() {
-  local deb=$1 version=$2 unpacked=$work/deb
+  local deb=$1 version=$2 dir
+  dir=$(mktemp -d -p "$work")
+  local unpacked=$dir/deb
   echo "checking $deb"
   check_checksum "$deb"
   local field expected
@@ -132,23 +143,23 @@ check_deb() {
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
   expected=$(dpkg --print-architecture)
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$expected" ] || fail "$deb is not for $expected"
-  dpkg-deb --fsys-tarfile "$deb" >"$work/deb.tar"
-  check_tar_entries "$work/deb.tar"
+  dpkg-deb --fsys-tarfile "$deb" >"$dir/deb.tar"
+  check_tar_entries "$dir/deb.tar"
   dpkg-deb -x "$deb" "$unpacked"
   check_linux_tree "$unpacked/usr" "$deb" "$version"
   local doc=$unpacked/usr/share/doc/linearsearch
   grep -qx 'License: MIT' "$doc/copyright" || fail "$deb has no MIT copyright file"
-  zcat "$doc/changelog.gz" | grep -q "^linearsearch ($version)" ||
+  has "$(zcat "$doc/changelog.gz")" "^linearsearch ($version)" ||
     fail "$deb's changelog has no entry for $version"
-  readelf -l "$unpacked/usr/bin/linearsearch" | grep -q 'Requesting program interpreter' ||
+  has "$(readelf -l "$unpacked/usr/bin/linearsearch")" 'Requesting program interpreter' ||
     fail "$deb's program is not linked dynamically"
   hardening-check --nocfprotection "$unpacked/usr/bin/linearsearch" ||
     fail "$deb's program is not hardened"
   # Root runs lintian as well as anyone, though lintian advises against it.
-  lintian --pedantic --info --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 ||
-    { cat "$work/lintian"; fail "lintian fails on $deb"; }
-  grep -v '^running with root privileges' "$work/lintian" || :
-  ! grep -qE '^[EW]: ' "$work/lintian" || fail "lintian finds errors or warnings in $deb"
+  lintian --pedantic --info --tag-display-limit 0 "$deb" >"$dir/lintian" 2>&1 ||
+    { cat "$dir/lintian"; fail "lintian fails on $deb"; }
+  grep -v '^running with root privileges' "$dir/lintian" || :
+  ! grep -qE '^[EW]: ' "$dir/lintian" || fail "lintian finds errors or warnings in $deb"
 }
 
 # Checks a tarball's checksum and entries and unpacks it into DIR, where it
@@ -164,7 +175,9 @@ unpack_tarball() {
 }
 
 check_tarball() {
-  local tarball=$1 version=$2 unpacked=$work/tgz
+  local tarball=$1 version=$2 dir
+  dir=$(mktemp -d -p "$work")
+  local unpacked=$dir/tgz
   echo "checking $tarball"
   local top
   unpack_tarball "$tarball" "$unpacked"
@@ -172,10 +185,11 @@ check_tarball() {
   # A static PIE is a shared object (type DYN) with no program interpreter,
   # whose relative relocations are packed.
   local program=${top[0]}/bin/linearsearch
-  readelf -l "$program" | grep -q 'Requesting program interpreter' &&
-    fail "$tarball's program is not self-contained"
-  readelf -h "$program" | grep -qE '^ *Type: *DYN ' || fail "$tarball's program is not a static PIE"
-  readelf -d "$program" | grep -q '(RELR)' || fail "$tarball's program has no packed relocations"
+  local segments
+  segments=$(readelf -l "$program")
+  ! has "$segments" 'Requesting program interpreter' || fail "$tarball's program is not self-contained"
+  has "$(readelf -h "$program")" -E '^ *Type: *DYN ' || fail "$tarball's program is not a static PIE"
+  has "$(readelf -d "$program")" '(RELR)' || fail "$tarball's program has no packed relocations"
   local file
   for file in LICENSE RELINKING notices/libstdc++.txt notices/libgcc.txt notices/glibc.txt \
     notices/GPL-3.txt notices/LGPL-2.1.txt; do
@@ -185,18 +199,25 @@ check_tarball() {
 
 # The source archive builds the program, and holds no build output.
 check_source() {
-  local archive=$1 unpacked=$work/source
+  local archive=$1 dir
+  dir=$(mktemp -d -p "$work")
+  local unpacked=$dir/source
   echo "checking $archive"
   local top
   unpack_tarball "$archive" "$unpacked"
   [ -f "${top[0]}/src/linearsearch.cpp" ] || fail "$archive holds no src/linearsearch.cpp"
-  if [ -e "${top[0]}/build" ] || [ -e "${top[0]}/.git" ]; then
-    fail "$archive holds build output or .git"
-  fi
-  cmake -S "${top[0]}" -B "$work/source-build" -DBUILD_TESTING=OFF >/dev/null ||
+  # It holds the files its MANIFEST lists, and no other: no build output,
+  # no .git.
+  local listed held
+  listed=$({ grep -v '^#' "${top[0]}/MANIFEST" || :; } | sort)
+  held=$(cd "${top[0]}" && find . -type f ! -name MANIFEST -printf '%P\n' | sort)
+  [ -n "$listed" ] || fail "$archive has no MANIFEST of its files"
+  [ "$listed" = "$held" ] ||
+    fail "$archive holds other files than its MANIFEST lists: $(diff <(echo "$listed") <(echo "$held") | grep '^[<>]' | head -5 | tr '\n' ' ')"
+  cmake -S "${top[0]}" -B "$dir/build" -DBUILD_TESTING=OFF >/dev/null ||
     fail "$archive does not configure"
-  cmake --build "$work/source-build" --target linearsearch >/dev/null || fail "$archive does not build"
-  answers '\n' "$work/source-build/linearsearch"
+  cmake --build "$dir/build" --target linearsearch >/dev/null || fail "$archive does not build"
+  answers '\n' "$dir/build/linearsearch"
 }
 
 # A text file with Windows line ends has a CR before every LF.
@@ -210,7 +231,9 @@ check_crlf() {
 }
 
 check_zip() {
-  local zip=$1 version=$2 build=$3 unpacked=$work/zip
+  local zip=$1 version=$2 build=$3 dir
+  dir=$(mktemp -d -p "$work")
+  local unpacked=$dir/zip
   echo "checking $zip"
   check_checksum "$zip"
   zipinfo "$zip" | awk -v archive="$zip" '
@@ -234,37 +257,54 @@ check_zip() {
   [ "$size" -lt $((1200 * 1024)) ] || fail "${exe[0]} is $size bytes, not under 1.2 MiB"
   local objdump
   objdump=$(sed -n 's/^CMAKE_OBJDUMP:[A-Z]*=//p' "$build/CMakeCache.txt")
-  "$objdump" -t "${exe[0]}" | grep -q 'no symbols' || fail "${exe[0]} has a symbol table"
-  ! "$objdump" -h "${exe[0]}" | grep -q '\.debug_' || fail "${exe[0]} has debug sections"
+  has "$("$objdump" -t "${exe[0]}")" 'no symbols' || fail "${exe[0]} has a symbol table"
+  local sections
+  sections=$("$objdump" -h "${exe[0]}")
+  ! has "$sections" '\.debug_' || fail "${exe[0]} has debug sections"
   # The version resource's strings are UTF-16, each value after its key.
-  strings -el "${exe[0]}" >"$work/strings"
+  strings -el "${exe[0]}" >"$dir/strings"
+  value() { grep -A1 -x "$1" "$dir/strings" | tail -n1; }
   local key
   for key in FileVersion ProductVersion; do
-    grep -A1 -x "$key" "$work/strings" | tail -n1 | grep -qx "$version" ||
-      fail "${exe[0]} has no $key $version"
+    [ "$(value $key)" = "$version" ] || fail "${exe[0]} has no $key $version"
   done
-  grep -A1 -x ProductName "$work/strings" | tail -n1 | grep -qx linearsearch ||
-    fail "${exe[0]} has no ProductName linearsearch"
-  grep -A1 -x LegalCopyright "$work/strings" | tail -n1 | grep -q 'the linearsearch authors' ||
-    fail "${exe[0]} has no LegalCopyright"
+  [ "$(value ProductName)" = linearsearch ] || fail "${exe[0]} has no ProductName linearsearch"
+  [[ $(value LegalCopyright) == *'the linearsearch authors'* ]] || fail "${exe[0]} has no LegalCopyright"
   for key in FileDescription OriginalFilename; do
-    grep -qx "$key" "$work/strings" || fail "${exe[0]} has no $key"
+    grep -qx "$key" "$dir/strings" || fail "${exe[0]} has no $key"
   done
   wine_prefix=$work/wineprefix
   sh "$here/wine.sh" --start "$wine_prefix" wine
   answers '\r\n' sh "$here/wine.sh" "$wine_prefix" wine "${exe[0]}"
 }
 
+# The Debian package's program is compiled with dpkg-buildflags' flags
+# alone: one optimisation level on its compile line.
+check_debian_flags() {
+  local levels
+  levels=$(python3 -c 'import json, shlex, sys
+for unit in json.load(open(sys.argv[1])):
+    if unit["file"].endswith("/src/linearsearch.cpp"):
+        print(" ".join(a for a in shlex.split(unit["command"]) if a.startswith("-O")))' \
+    "$1/compile_commands.json") || fail "$1 has no compile_commands.json to read"
+  [[ $levels =~ ^-O[^[:space:]]*$ ]] || fail "the Debian package's program is compiled with '$levels', not one -O"
+}
+
+# Each build folder's packages of the version it is configured with; CPack
+# leaves those of earlier versions where they were.
 for build in "$@"; do
-  version=$(version_of "$build")
-  [ -n "$version" ] || fail "$build is not a configured build folder"
+  version=$(bash "$here/../packaging/version.sh" "$build") || exit 1
   found=0
-  for package in "$build"/*.deb "$build"/*.tar.gz "$build"/*.zip; do
+  for package in "$build/linearsearch_${version}_"*.deb "$build/linearsearch-$version.tar.gz" \
+    "$build/linearsearch-$version-Linux.tar.gz" "$build/linearsearch-$version-win32.zip"; do
     [ -f "$package" ] || continue
     found=1
     package=$(cd "$(dirname "$package")" && pwd)/$(basename "$package")
     case $package in
-    *.deb) check_deb "$package" "$version" ;;
+    *.deb)
+      check_deb "$package" "$version"
+      check_debian_flags "$build"
+      ;;
     */linearsearch-"$version".tar.gz) check_source "$package" ;;
     *.tar.gz) check_tarball "$package" "$version" ;;
     *.zip) check_zip "$package" "$version" "$build" ;;

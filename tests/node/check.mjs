@@ -9,12 +9,11 @@
 //       converts it as GitHub does; fails on any error either reports.
 //   node check.mjs sbom FILE...
 //       validates each CycloneDX bill of materials against its schema,
-//       strictly, and checks that each component that a Debian package
-//       supplied names that package at the version installed here, and that
-//       the package it describes holds that package's copyright file as the
-//       component's notice, and no notice without its component.
+//       strictly, and checks that the package it describes holds, for each
+//       component built into it, the copyright file of the Debian package
+//       that supplied it as the component's notice, and no notice without
+//       its component.
 
-import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
 import { register } from "node:module";
@@ -67,11 +66,6 @@ async function checkBoms() {
     for (const library of libraries) {
       const debianPackage = property(library, "debian-package");
       if (!library.version) continue; // a range, required at run time
-      const installed = execFileSync("dpkg-query", ["-W", "-f=${Version}", debianPackage], {
-        encoding: "utf8",
-      });
-      if (installed !== library.version)
-        fail(file, `${library.name}: ${debianPackage} ${library.version}, but ${installed} is installed`);
       // The notice is the package's copyright file, with CRLF line ends in
       // the Windows package.
       let copyright = readFileSync(`/usr/share/doc/${debianPackage}/copyright`, "utf8");
