@@ -50,8 +50,52 @@ if ! missing=$(bash "$top/packaging/install-build-packages.sh" --check); then
   fail "the release needs these Debian packages, which packaging/install-build-packages.sh installs (as root): ${missing//$'\n'/ }"
 fi
 
+case $out in
+-*) out=./$out ;;
+esac
+if [ -e "$out" ] && [ ! -d "$out" ]; then
+  fail "$out is not a folder"
+fi
+if [ -d "$out" ] && [ -n "$(ls -A "$out")" ]; then
+  fail "$out is not empty"
+fi
+
+# The release works in a folder of its own, which goes when it ends, however
+# it ends. Whatever its tools write to a temporary folder goes there too,
+# wine's servers and lintian's files among them. Each long step runs as a
+# job of its own, in a process group of its own: a signal reaches the trap
+# at once, which ends the step's whole group and every wine server of the
+# work folder, and then the release, with no SHA256SUMS in OUTDIR.
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+step=
+cleanup() {
+  if [ -n "$step" ]; then
+    kill -TERM -- "-$step" 2>/dev/null || :
+    wait "$step" 2>/dev/null || :
+  fi
+  local prefix
+  while IFS= read -r -d '' prefix; do
+    sh "$top/tests/wine.sh" --stop "$prefix" wineserver || :
+  done < <(find "$work" -type d -name wineprefix -prune -print0 2>/dev/null)
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for signal in INT TERM HUP; do
+  # shellcheck disable=SC2064 # the signal's number, now
+  trap "echo 'release.sh: interrupted' >&2; exit $((128 + $(kill -l "$signal")))" "$signal"
+done
+step() {
+  set -m
+  "$@" </dev/null &
+  step=$!
+  set +m
+  local status=0
+  wait "$step" || status=$?
+  step=
+  return "$status"
+}
+export TMPDIR=$work/tmp
+mkdir "$TMPDIR"
 export LC_ALL=C
 unset SOURCE_DATE_EPOCH
 
@@ -62,26 +106,23 @@ project_version=$(bash "$top/packaging/version.sh" "$work/source")
 [ "$version" = "$project_version" ] ||
   fail "version $version is not the project's version, $project_version (project() in CMakeLists.txt)"
 
-if [ -e "$out" ] && [ -n "$(ls -A "$out")" ]; then
-  fail "$out is not empty"
-fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
 echo "== the source archive"
-cpack --config "$work/source/CPackSourceConfig.cmake" -B "$work/source"
+step cpack --config "$work/source/CPackSourceConfig.cmake" -B "$work/source"
 source_archive=$work/source/linearsearch-$version.tar.gz
 tar -xzf "$source_archive" -C "$work"
 tree=$work/linearsearch-$version
 
 for preset in release debian windows-x86; do
   echo "== the $preset workflow"
-  (cd "$tree" && cmake --workflow --preset "$preset")
+  step cmake -E chdir "$tree" cmake --workflow --preset "$preset"
 done
 
 echo "== the packages"
 builds=("$work/source" "$tree/build/release" "$tree/build/debian" "$tree/build/windows-x86")
-bash "$tree/tests/packages.sh" "${builds[@]}"
+step bash "$tree/tests/packages.sh" "${builds[@]}"
 
 packages=()
 for build in "${builds[@]}"; do

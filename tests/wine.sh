@@ -11,7 +11,9 @@
 #   wine.sh --stop PREFIX WINESERVER  ends every wine process of the prefix
 #                                     and waits until its server has gone,
 #                                     so that none is left behind when the
-#                                     prefix is removed
+#                                     prefix is removed; a process of the
+#                                     prefix that outlives its server (a
+#                                     winedevice.exe can) is killed
 #
 # Every wine process needs a wineserver, and the first one starts it, and
 # wine's services, with that process's standard output and error. CTest reads
@@ -47,24 +49,40 @@ WINEDLLOVERRIDES=mscoree,mshtml=
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 shift
 
+# Prints the process ID of every process of this prefix, but this one's,
+# whose command line holds the text $1.
+prefix_processes() {
+  for process in /proc/[0-9]*; do
+    [ "${process#/proc/}" != $$ ] || continue
+    { tr '\0' ' ' <"$process/cmdline"; } 2>/dev/null | grep -qF -- "$1" || continue
+    { tr '\0' '\n' <"$process/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      echo "${process#/proc/}"
+  done
+}
+
+# Whether a wine desktop of this prefix is open.
+desktop_open() {
+  [ -n "$(prefix_processes 'explorer.exe /desktop')" ]
+}
+
 case $mode in
 run) exec "$@" ;;
 --stop)
   "$1" -k
-  exec "$1" -w
+  "$1" -w
+  left=$(prefix_processes '')
+  if [ -n "$left" ]; then
+    # shellcheck disable=SC2086 # one process ID a word
+    kill -KILL $left 2>/dev/null
+    waited=0
+    while [ -n "$(prefix_processes '')" ] && [ $waited -lt 50 ]; do
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+  fi
+  exit 0
   ;;
 esac
-
-# Whether a wine desktop of this prefix is open.
-desktop_open() {
-  for process in /proc/[0-9]*; do
-    { tr '\0' ' ' <"$process/cmdline"; } 2>/dev/null | grep -q 'explorer\.exe /desktop' ||
-      continue
-    { tr '\0' '\n' <"$process/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
-      return 0
-  done
-  return 1
-}
 
 mkdir -p "$WINEPREFIX" || exit 1
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
