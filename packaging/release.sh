@@ -22,7 +22,7 @@
 #   SHA256SUMS                            the checksums of all the others
 #
 # It makes the source archive first (the files that git tracks, or, in an
-# unpacked source archive, its own files), unpacks it in a folder of its own
+# unpacked source archive, those its MANIFEST lists), unpacks it in a folder of its own
 # and runs the release, debian and windows-x86 workflows there, which build,
 # test and pack each package; so a developer's build folders are never
 # used, and what is released is what the source archive builds. Then

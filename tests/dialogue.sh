@@ -186,19 +186,18 @@ expect_write_error() {
   expect_error "write error on standard output" "$1"
 }
 
-# Sends the bytes $1 to the program on a pipe and checks that it answers
-# with the line $2.
+# Sends the program, on a pipe, what printf writes with the format $1 and
+# the argument $2, and checks that it answers with the line $3.
 answer() {
-  printf '%s' "$1" | "${program[@]}" >"$work/out" 2>"$work/err"
-  expect_answer "$2" "${PIPESTATUS[1]}"
+  # shellcheck disable=SC2059 # the format is one of the callers' own
+  printf "$1" "$2" | "${program[@]}" >"$work/out" 2>"$work/err"
+  expect_answer "$3" "${PIPESTATUS[1]}"
 }
 
 # Runs the row at index $1 of rows: its input, sent as data (a backslash
 # escape such as \n is a line break, a % is itself).
 answer_row() {
-  local input
-  printf -v input '%b' "${rows[$1 + 1]}"
-  answer "$input" "${rows[$1 + 2]}"
+  answer '%b' "${rows[$1 + 1]}" "${rows[$1 + 2]}"
 }
 
 # Prints the table of unusual input that the document $1 shows, a row a
@@ -260,7 +259,7 @@ answer_document() {
       ;;
     esac
     answer=${answer% (*)}
-    if (answer "$input" "$answer") >"$work/row"; then
+    if (answer '%s' "$input" "$answer") >"$work/row"; then
       echo "ok: ${input@Q} answers $answer"
     else
       echo "FAILED: ${input@Q}"
