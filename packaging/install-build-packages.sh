@@ -19,7 +19,7 @@
 # Node.js and npm, which only CI's checks of the workflows and the bills of
 # materials need, come from Debian where the machine has no node of its own.
 # On a bare Debian 12 it adds the i386 architecture, for wine32, and
-# installs about 1,300 packages.
+# installs about 1,800 packages, some 400 of them for Node.js and npm.
 
 set -euo pipefail
 
