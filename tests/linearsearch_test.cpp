@@ -47,18 +47,30 @@ int threadCount() {
   return count;
 }
 
+// Whether the program runs under wine, whose ntdll has functions of its
+// own.
+bool underWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr &&
+         GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // On Windows GoogleTest starts a thread of its own the first time a test
 // keeps a value per thread, as SCOPED_TRACE does (and a failing assertion),
 // and that thread is often still starting when a test as short as these
 // ends the process. Ending a process while one of its threads starts
 // sometimes kills it under wine, after every test has passed. So the tests
-// give their context in the assertions' messages instead, and the program
-// checks after its tests that it still runs on its main thread alone.
+// give their context in the assertions' messages instead, and under wine
+// the program checks after its tests that it still runs on its main thread
+// alone. (Windows itself runs threads of its own in a process, its loader's
+// among them, so there the count says nothing.)
 class OneThread : public ::testing::Environment {
   void TearDown() override {
-    EXPECT_EQ(threadCount(), 1)
-        << "a test started a thread, such as SCOPED_TRACE's, which ending the "
-           "process may meet while it starts";
+    if (underWine()) {
+      EXPECT_EQ(threadCount(), 1)
+          << "a test started a thread, such as SCOPED_TRACE's, which ending "
+             "the process may meet while it starts";
+    }
   }
 };
 ::testing::Environment *const oneThread =
