@@ -27,25 +27,21 @@ function(abort message)
   message(FATAL_ERROR "NormalizeArchive: ${message}")
 endfunction()
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed)
-  if(failed)
-    string(JOIN " " command ${ARGN})
-    abort("${command} failed")
-  endif()
-endfunction()
-
 # Runs the commands, each introduced by COMMAND, as one pipe (with
 # WORKING_DIRECTORY and OUTPUT_FILE as execute_process takes them), and
 # fails when any of them fails, not the last alone.
 function(run_pipe)
   execute_process(${ARGN} RESULTS_VARIABLE results)
-  foreach(result IN LISTS results)
-    if(NOT result EQUAL 0)
-      string(JOIN " " command ${ARGN})
-      abort("${command} failed: ${results}")
-    endif()
-  endforeach()
+  list(REMOVE_ITEM results 0)
+  if(results)
+    string(JOIN " " command ${ARGN})
+    abort("${command} failed: ${results}")
+  endif()
+endfunction()
+
+# Runs one command, and fails when it fails.
+function(run)
+  run_pipe(COMMAND ${ARGN})
 endfunction()
 
 # Fails unless the archive, listed a name a line by the commands after

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 #
 # The packages of the program, made by CPack from the project's own name,
-# version and description (CPack's defaults), each from a build of its own: a ZIP of the
-# Windows program (the windows-x86 preset), a tarball of the self-contained
-# Linux program and the source archive (release), and a Debian package of
-# the program as Debian builds it (debian, cmake/Debian.cmake).
+# version and description (CPack's defaults), each from a build of its
+# own: a ZIP of the Windows program (the windows-x86 preset), a tarball of
+# the self-contained Linux program and the source archive (release), and a
+# Debian package of the program as Debian builds it (debian,
+# cmake/Debian.cmake).
 #
 # Two builds of the same sources give the same bytes, whatever folder, time,
 # user and umask they run under: every entry is dated SOURCE_DATE_EPOCH

@@ -230,6 +230,11 @@ check_crlf() {
   [ "$crlf" -eq "$lines" ] || fail "$1 has lines without CRLF"
 }
 
+# The value after the key $2 among the strings of the file $1.
+resource_value() {
+  grep -A1 -x "$2" "$1" | tail -n1
+}
+
 check_zip() {
   local zip=$1 version=$2 build=$3 dir
   dir=$(mktemp -d -p "$work")
@@ -244,14 +249,14 @@ check_zip() {
   (cd "$unpacked" && cmake -E tar xf "$zip")
   local exe=("$unpacked"/*/linearsearch.exe)
   [ -f "${exe[0]}" ] || fail "$zip holds no linearsearch.exe in its folder"
-  local dir file
-  dir=$(dirname "${exe[0]}")
+  local folder file
+  folder=$(dirname "${exe[0]}")
   for file in README.txt LICENSE.txt notices/libstdc++.txt notices/libgcc.txt \
     notices/mingw-w64.txt notices/winpthreads.txt notices/GPL-3.txt; do
-    check_crlf "$dir/$file"
+    check_crlf "$folder/$file"
   done
-  ! grep -q SPDX "$dir/README.txt" || fail "$zip's README.txt is not plain text for its reader"
-  check_versions "$dir/README.txt" "$version"
+  ! grep -q SPDX "$folder/README.txt" || fail "$zip's README.txt is not plain text for its reader"
+  check_versions "$folder/README.txt" "$version"
   local size
   size=$(stat -c %s "${exe[0]}")
   [ "$size" -lt $((1200 * 1024)) ] || fail "${exe[0]} is $size bytes, not under 1.2 MiB"
@@ -263,17 +268,16 @@ check_zip() {
   ! has "$sections" '\.debug_' || fail "${exe[0]} has debug sections"
   # The version resource's strings are UTF-16, each value after its key.
   strings -el "${exe[0]}" >"$dir/strings"
-  value() { grep -A1 -x "$1" "$dir/strings" | tail -n1; }
   local key
   for key in FileVersion ProductVersion; do
-    [ "$(value $key)" = "$version" ] || fail "${exe[0]} has no $key $version"
+    [ "$(resource_value "$dir/strings" $key)" = "$version" ] || fail "${exe[0]} has no $key $version"
   done
-  [ "$(value ProductName)" = linearsearch ] || fail "${exe[0]} has no ProductName linearsearch"
-  [[ $(value LegalCopyright) == *'the linearsearch authors'* ]] || fail "${exe[0]} has no LegalCopyright"
+  [ "$(resource_value "$dir/strings" ProductName)" = linearsearch ] || fail "${exe[0]} has no ProductName linearsearch"
+  [[ $(resource_value "$dir/strings" LegalCopyright) == *'the linearsearch authors'* ]] || fail "${exe[0]} has no LegalCopyright"
   for key in FileDescription OriginalFilename; do
     grep -qx "$key" "$dir/strings" || fail "${exe[0]} has no $key"
   done
-  wine_prefix=$work/wineprefix
+  wine_prefix=$dir/wineprefix
   sh "$here/wine.sh" --start "$wine_prefix" wine
   answers '\r\n' sh "$here/wine.sh" "$wine_prefix" wine "${exe[0]}"
 }
