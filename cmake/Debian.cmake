@@ -1,15 +1,23 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# The program as Debian builds programs, for the Debian package (the debian
-# preset): linked dynamically, with the build type None, which adds no flags
-# of CMake's, as Debian's own CMake builds have it, and the compiler and
-# linker flags that dpkg-buildflags gives with every hardening feature on (PIE,
-# -fstack-protector-strong, _FORTIFY_SOURCE, RELRO and BIND_NOW), and with
-# the compiler's .comment and .note sections removed as Debian's own
-# packages have them. Besides the program, its manual page and README, the
-# package holds a copyright file in Debian's machine-readable format and a
-# changelog.gz made from CHANGELOG.md.
+# The Debian package, whole: how its program is built, its files, its
+# copyright and changelog, and its control fields (the debian preset).
+#
+# The program is built as Debian builds programs: linked dynamically, with
+# the build type None, which adds no flags of CMake's, as Debian's own CMake
+# builds have it, and the compiler and linker flags that dpkg-buildflags
+# gives with every hardening feature on (PIE, -fstack-protector-strong,
+# _FORTIFY_SOURCE, RELRO and BIND_NOW), and with the compiler's .comment and
+# .note sections removed as Debian's own packages have them. Besides the
+# program, its manual page and README, the package holds a copyright file in
+# Debian's machine-readable format and a changelog.gz made from
+# CHANGELOG.md.
+#
+# An install of this build under a DESTDIR, with the prefix /usr, is the
+# package's tree: the files, and DEBIAN/control and DEBIAN/md5sums, which
+# the install writes last. packaging/release.sh packs that tree with
+# dpkg-deb.
 
 include_guard(GLOBAL)
 include(TextFiles)
@@ -18,25 +26,30 @@ include(TextFiles)
 # part of the source, as everything is that the package's bytes depend on.
 # The project has no address of its own, so this is a placeholder, in a
 # domain that can never be reached.
-set(LINEARSEARCH_PACKAGE_MAINTAINER "linearsearch maintainers <maintainers@linearsearch.invalid>")
+set(maintainer "linearsearch maintainers <maintainers@linearsearch.invalid>")
 
 find_program(LINEARSEARCH_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+find_program(LINEARSEARCH_DPKG_SHLIBDEPS dpkg-shlibdeps REQUIRED)
+find_program(LINEARSEARCH_DPKG dpkg REQUIRED)
 
-# dpkg-buildflags maps the folder it runs in to "." in debug information,
-# so it runs in the source folder, which holds the build folder: the program
-# then names no folder of the machine that built it.
+# dpkg-buildflags' own map of the folder it runs in to "." is left out, as
+# it drops it for a folder whose path holds a blank; the map of the source
+# folder, which holds the build folder, takes its place, so that the
+# program names no folder of the machine that built it, wherever that is.
 foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
       "${LINEARSEARCH_DPKG_BUILDFLAGS}" --get ${kind}
-    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
     COMMAND_ERROR_IS_FATAL ANY)
   separate_arguments(debian_${kind} UNIX_COMMAND "${flags}")
+  list(FILTER debian_${kind} EXCLUDE REGEX "^-f(file|debug|macro)-prefix-map=")
 endforeach()
 
-target_compile_options(linearsearch PRIVATE ${debian_CPPFLAGS} ${debian_CXXFLAGS})
+target_compile_options(linearsearch PRIVATE ${debian_CPPFLAGS} ${debian_CXXFLAGS}
+  "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")
 target_link_options(linearsearch PRIVATE ${debian_LDFLAGS})
+
 add_custom_command(TARGET linearsearch POST_BUILD
   COMMAND "${CMAKE_OBJCOPY}" --remove-section=.comment --remove-section=.note
     "$<TARGET_FILE:linearsearch>"
@@ -61,7 +74,14 @@ foreach(line IN LISTS licence_lines)
 endforeach()
 string(REGEX REPLACE "^ \\.\n" "" licence "${licence}")
 string(REGEX REPLACE "\n$" "" licence "${licence}")
-configure_file(packaging/copyright.in "${debian_dir}/copyright" @ONLY)
+file(WRITE "${debian_dir}/copyright"
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+  "Upstream-Name: ${PROJECT_NAME}\n"
+  "\n"
+  "Files: *\n"
+  "Copyright: ${release_year} the linearsearch authors\n"
+  "License: MIT\n"
+  "${licence}\n")
 install(FILES "${debian_dir}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The changelog, in Debian's format, from this version's entry in
@@ -89,7 +109,7 @@ foreach(line IN LISTS notes_lines)
   endif()
 endforeach()
 if(NOT items)
-  message(FATAL_ERROR "CHANGELOG.md has no items for version ${PROJECT_VERSION}")
+  message(FATAL_ERROR "CHANGELOG.md has no items for version ${LINEARSEARCH_VERSION}")
 endif()
 set(entry "")
 foreach(item IN LISTS items)
@@ -110,8 +130,68 @@ string(REPLACE "${open}" "[" entry "${entry}")
 string(REPLACE "${close}" "]" entry "${entry}")
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE "${debian_dir}/changelog"
-  "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+  "${PROJECT_NAME} (${LINEARSEARCH_VERSION}) unstable; urgency=medium\n\n"
   "${entry}\n"
-  " -- ${LINEARSEARCH_PACKAGE_MAINTAINER}  ${changelog_date}\n")
+  " -- ${maintainer}  ${changelog_date}\n")
 linearsearch_gzip("${debian_dir}/changelog")
 install(FILES "${debian_dir}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# The control fields. dpkg-shlibdeps works out the dependencies from the
+# libraries the installed program links, and reads the package's name from
+# a debian/control beside it; the size is counted as dpkg-gencontrol counts
+# it, in KiB, a file's size rounded up and 1 for each folder.
+execute_process(COMMAND "${LINEARSEARCH_DPKG}" --print-architecture
+  OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+file(WRITE "${debian_dir}/control" "Source: ${PROJECT_NAME}\n\nPackage: ${PROJECT_NAME}\nArchitecture: any\n")
+string(JOIN "\n" control
+  "Package: ${PROJECT_NAME}"
+  "Version: ${LINEARSEARCH_VERSION}"
+  "Architecture: ${architecture}"
+  "Maintainer: ${maintainer}"
+  "Installed-Size: @size@"
+  "Depends: @depends@"
+  "Section: utils"
+  "Priority: optional"
+  "Description: ${PROJECT_DESCRIPTION}"
+  " A small interactive console program. It asks for one integer, looks it"
+  " up by linear search from the front in the fixed list 3, 7, 1, 9, 5, and"
+  " answers with the zero-based index of the first match or says that the"
+  " value is absent."
+  "")
+install(CODE "set(control [==[${control}]==])
+  set(shlibdeps [==[${LINEARSEARCH_DPKG_SHLIBDEPS}]==])
+  set(binary_dir [==[${PROJECT_BINARY_DIR}]==])")
+install(CODE [==[
+  if("$ENV{DESTDIR}" STREQUAL "" OR NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    message(FATAL_ERROR "The Debian package's tree is installed under a DESTDIR, "
+      "with the prefix /usr")
+  endif()
+  set(root "$ENV{DESTDIR}")
+  # Its warning that the tree is not in the build folder's debian/ is left
+  # out; whatever else it says is shown when it fails.
+  execute_process(COMMAND "${shlibdeps}" -O "-e${root}/usr/bin/linearsearch"
+    WORKING_DIRECTORY "${binary_dir}"
+    OUTPUT_VARIABLE substvars ERROR_VARIABLE errors RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT substvars MATCHES "shlibs:Depends=([^\n]+)")
+    message(FATAL_ERROR "dpkg-shlibdeps found no dependencies: ${substvars}${errors}")
+  endif()
+  set(depends "${CMAKE_MATCH_1}")
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${root}" "${root}/*")
+  list(FILTER entries EXCLUDE REGEX "^DEBIAN(/|$)")
+  list(SORT entries)
+  set(size 0)
+  set(md5sums "")
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY "${root}/${entry}")
+      math(EXPR size "${size} + 1")
+    else()
+      file(SIZE "${root}/${entry}" bytes)
+      math(EXPR size "${size} + (${bytes} + 1023) / 1024")
+      file(MD5 "${root}/${entry}" md5)
+      string(APPEND md5sums "${md5}  ${entry}\n")
+    endif()
+  endforeach()
+  string(CONFIGURE "${control}" control @ONLY)
+  file(WRITE "${root}/DEBIAN/control" "${control}")
+  file(WRITE "${root}/DEBIAN/md5sums" "${md5sums}")
+]==])

@@ -3,17 +3,17 @@
 # SPDX-License-Identifier: MIT
 """Writes what a release says about its packages, for packaging/release.sh.
 
-  describe.py sbom PACKAGE VERSION [RUNTIME-PACKAGES]
+  describe.py sbom PACKAGE VERSION COMMIT [RUNTIME-PACKAGES]
       prints the bill of materials of PACKAGE, in CycloneDX 1.6 JSON: the
-      program as the main component; each component built into it (read
+      program as the main component, made from the git commit COMMIT; each component built into it (read
       from RUNTIME-PACKAGES, the runtime-packages.txt of the build that made
       it, with the exact version of the Debian package that supplied it) or,
       for a Debian package, required by it (from its Depends, with the range
       stated there); and the SHA-256 of each file in the package.
 
-  describe.py buildinfo VERSION FILE...
-      prints, in the form of Debian's .buildinfo files, the SHA-256 and size
-      of each FILE and the environment it was built in: every Debian package
+  describe.py buildinfo VERSION COMMIT FILE...
+      prints, in the form of Debian's .buildinfo files, the commit released,
+      the SHA-256 and size of each FILE and the environment it was built in: every Debian package
       installed on the machine, with its exact version, from dpkg-query. It
       is a record of the build machine, so it differs from one machine to
       the next, where the packages do not.
@@ -125,14 +125,15 @@ def required(deb):
     return components
 
 
-def sbom(path, version, runtime_packages=None):
+def sbom(path, version, commit, runtime_packages=None):
     program = {
         "type": "application",
         "bom-ref": "linearsearch",
         "name": "linearsearch",
         "version": version,
         "licenses": [{"expression": "MIT"}],
-        "purl": f"pkg:generic/linearsearch@{version}",
+        "purl": f"pkg:generic/linearsearch@{urllib.parse.quote(version, safe='')}",
+        "properties": property_list(commit=commit),
     }
     if path.endswith(".deb"):
         libraries = required(path)
@@ -158,7 +159,7 @@ def sbom(path, version, runtime_packages=None):
     return json.dumps(bom, indent=2, ensure_ascii=False) + "\n"
 
 
-def buildinfo(version, files):
+def buildinfo(version, commit, files):
     native = subprocess.run(["dpkg", "--print-architecture"], check=True,
                             capture_output=True, text=True).stdout.strip()
     fields = "${db:Status-Status}\t${Package}\t${Architecture}\t${Version}\n"
@@ -177,6 +178,7 @@ def buildinfo(version, files):
         "Source: linearsearch",
         "Binary: linearsearch",
         f"Version: {version}",
+        f"Source-Commit: {commit}",
         "Checksums-Sha256:",
         *checksums,
         "Build-Origin: Debian",
@@ -187,10 +189,10 @@ def buildinfo(version, files):
 
 
 def main(argv):
-    if len(argv) >= 3 and argv[0] == "sbom":
+    if len(argv) in (4, 5) and argv[0] == "sbom":
         sys.stdout.write(sbom(*argv[1:]))
-    elif len(argv) >= 3 and argv[0] == "buildinfo":
-        sys.stdout.write(buildinfo(argv[1], argv[2:]))
+    elif len(argv) >= 4 and argv[0] == "buildinfo":
+        sys.stdout.write(buildinfo(argv[1], argv[2], argv[3:]))
     else:
         sys.exit(__doc__)
 

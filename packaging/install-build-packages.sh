@@ -3,64 +3,82 @@
 # SPDX-License-Identifier: MIT
 #
 # Installs with apt-get, as root on Debian 12, the Debian packages that
-# building, testing and packaging linearsearch need and that this machine
-# lacks: the compilers and runtimes of every build, the test tools, and the
-# packaging and checking tools. CI and the release run it first.
+# building, testing, releasing and checking linearsearch use and that this
+# machine lacks, without the packages that they merely recommend. CI runs it
+# first; the release checks with it that the machine has what it runs.
 #
-#   packaging/install-build-packages.sh           installs what is missing
-#   packaging/install-build-packages.sh --list    prints every package it may
-#                                                 install, one a line, and
-#                                                 installs nothing
-#   packaging/install-build-packages.sh --check   prints those that a release
-#                                                 needs and the machine lacks,
-#                                                 and fails if there are any;
-#                                                 installs nothing
+#   packaging/install-build-packages.sh           installs what is missing of
+#                                                 every part
+#   packaging/install-build-packages.sh --list    prints each part and the
+#                                                 packages it uses, a line
+#                                                 each, and installs nothing
+#   packaging/install-build-packages.sh --check   prints the packages that a
+#                                                 release uses and the machine
+#                                                 lacks, and fails if there
+#                                                 are any; installs nothing
 #
-# Node.js and npm, which only CI's checks of the workflows and the bills of
-# materials need, come from Debian where the machine has no node of its own.
+# The parts:
+#
+#   release   what packaging/release.sh runs: the compilers and runtimes of
+#             the Linux and Windows programs, the tests' tools and wine, and
+#             the tools that pack and check the packages
+#   checks    what CI runs besides: the other compilers and C++ library, the
+#             code's checkers, the reproducibility check's tools (disorderfs,
+#             diffoscope and a locale with other number formats,
+#             de_DE.UTF-8, which the install makes), and Node.js and npm for
+#             the checks of the workflows and the bills of materials, from
+#             Debian where the machine has no node of its own
+#
 # On a bare Debian 12 it adds the i386 architecture, for wine32, and
-# installs about 1,800 packages, some 400 of them for Node.js and npm.
+# installs about 800 packages.
 
 set -euo pipefail
 
-packages=(
-  # the builds
-  cmake ninja-build g++ clang libc++-dev libc++abi-dev
-  g++-mingw-w64-i686 binutils gzip
-  # the tests
-  libgtest-dev googletest valgrind python3 util-linux wine wine32:i386
-  # the packages and their checks
-  dpkg-dev file git groff-base zip unzip lintian devscripts reuse diffoscope-minimal
-  # the checks on the code
-  clang-format clang-tidy shellcheck
+release=(
+  cmake ninja-build g++ binutils g++-mingw-w64-i686 libgtest-dev googletest
+  python3 valgrind util-linux wine wine32:i386
+  git gzip tar zip unzip dpkg-dev file groff-base lintian devscripts
+)
+checks=(
+  clang libc++-dev libc++abi-dev clang-format clang-tidy shellcheck reuse
+  diffoscope-minimal disorderfs locales
 )
 node=(nodejs npm)
 case ${1-} in
 --list)
-  printf '%s\n' "${packages[@]}" "${node[@]}"
+  echo "release: ${release[*]}"
+  echo "checks: ${checks[*]} ${node[*]}"
   exit 0
   ;;
---check | '') ;;
+--check) packages=("${release[@]}") ;;
+'')
+  packages=("${release[@]}" "${checks[@]}")
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    packages+=("${node[@]}")
+  fi
+  ;;
 *)
   echo "usage: packaging/install-build-packages.sh [--list | --check]" >&2
   exit 2
   ;;
 esac
-if [ -z "${1-}" ] && { ! command -v node >/dev/null || ! command -v npm >/dev/null; }; then
-  packages+=("${node[@]}")
-fi
 
 missing=()
 for package in "${packages[@]}"; do
   [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" = installed ] ||
     missing+=("$package")
 done
-[ ${#missing[@]} -gt 0 ] || exit 0
 if [ "${1-}" = --check ]; then
-  printf '%s\n' "${missing[@]}"
-  exit 1
+  [ ${#missing[@]} -eq 0 ] || { printf '%s\n' "${missing[@]}"; exit 1; }
+  exit 0
 fi
-echo "Installing ${missing[*]}"
-grep -qx i386 <<<"$(dpkg --print-foreign-architectures)" || dpkg --add-architecture i386
-apt-get update
-DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing ${missing[*]}"
+  grep -qx i386 <<<"$(dpkg --print-foreign-architectures)" || dpkg --add-architecture i386
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# The locale that the reproducibility check builds under.
+if ! grep -qx 'de_DE\.utf8' <<<"$(locale -a)"; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

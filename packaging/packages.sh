@@ -2,39 +2,47 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# Checks the packages that CPack made in the given build folders: verifies
-# each one's checksum, unpacks it, checks what it holds, and runs the
-# program from it on every row of the dialogue's table (the Windows program
-# under wine). packaging/release.sh runs it on the release, debian and
-# windows-x86 builds it makes the packages in:
+# Checks the packages of a release, in DIST, made from the builds in
+# BUILDS (the release, debian and windows-x86 build folders of the unpacked
+# source): unpacks each one, checks what it holds, and runs the program from
+# it on every row of the dialogue's table (the Windows program under wine).
+# packaging/release.sh runs it on the release it makes:
 #
-#   tests/packages.sh build/release build/debian build/windows-x86
+#   packaging/packages.sh VERSION DIST BUILDS
 #
-# In every archive, directories must be 0755, files 0644 or 0755, and the
-# owner 0:0. Every packaged program must be stripped. The tarball's program
-# must be self-contained, a static PIE, and the tarball and the ZIP must
-# carry the licence and the notices of the runtime code linked in. The Debian
-# package's fields must name the program, the project's version and this
-# machine's architecture; lintian --pedantic must find no error or warning in
-# it, and its program must pass hardening-check (but for the control-flow
-# marks, which no program linked on Debian 12 has). Every manual page must
-# render without warnings, and the README of a Linux package must link to
-# no file of the source. The Windows program must stay under 1.2 MiB, carry
-# a version resource with the project's version and copyright, and have its
-# text files, a plain README.txt among them, with Windows line ends. The
-# source archive must hold no build output and build the program.
+# Every member of a tarball and of the ZIP stands in the package's one
+# folder, named as the package is. In every archive, directories must be
+# 0755, files 0644 or 0755, and the owner 0:0. Each package's bill of
+# materials must give the SHA-256 of each of its files and no other. Every
+# packaged program must be stripped. The tarball's program must be
+# self-contained, a static PIE, and the tarball and the ZIP must carry the
+# licence and the notices of the runtime code linked in. The Debian
+# package's fields must name the program, the version and this machine's
+# architecture; lintian --pedantic must find no error or warning in it, and
+# its program must pass hardening-check (but for the control-flow marks,
+# which no program linked on Debian 12 has). Every manual page must render
+# without warnings and, like the Debian changelog, be dated with the date of
+# the version's entry in CHANGELOG.md (the newest dated entry, for a
+# development version), and the README of a Linux package must link to no
+# file of the source. The Windows program must stay under 1.2 MiB, carry a
+# version resource with the version and copyright, and have its text files,
+# a plain README.txt among them, with Windows line ends. The source archive
+# must build the program.
 
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-[ $# -gt 0 ] || { echo "usage: packages.sh BUILD-DIR..." >&2; exit 2; }
+here=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -eq 3 ] || { echo "usage: packaging/packages.sh VERSION DIST BUILDS" >&2; exit 2; }
+version=$1 dist=$2 builds=$3
+name=linearsearch-$version
 
 work=$(mktemp -d)
+outside=()
 wine_prefix=
 # A wine prefix is ended, every process of it, before it is removed.
 cleanup() {
-  [ -z "$wine_prefix" ] || sh "$here/wine.sh" --stop "$wine_prefix" wineserver
-  rm -rf "$work"
+  [ -z "$wine_prefix" ] || sh "$here/tests/wine.sh" --stop "$wine_prefix" wineserver
+  rm -rf "$work" "${outside[@]}"
 }
 trap cleanup EXIT
 
@@ -57,7 +65,7 @@ has() {
 answers() {
   local eol=$1
   shift
-  bash "$here/dialogue.sh" --eol "$eol" rows -- "$@" >"$work/dialogue" ||
+  bash "$here/tests/dialogue.sh" --eol "$eol" rows -- "$@" >"$work/dialogue" ||
     { cat "$work/dialogue"; fail "$* answers wrongly"; }
 }
 
@@ -69,26 +77,19 @@ check_stripped_elf() {
   ! has "$sections" -E '\.symtab|\.debug_' || fail "$1 is not stripped"
 }
 
-# The checksum file beside a package names it and holds its SHA-256.
-check_checksum() {
-  local package=$1
-  [ -f "$package.sha256" ] || fail "$package has no checksum file beside it"
-  (cd "$(dirname "$package")" && sha256sum --quiet -c "$(basename "$package").sha256") ||
-    fail "$package does not match its checksum"
-}
-
 # Every entry of a tar archive: directories 0755, files 0644 or 0755, owner
-# 0:0.
+# 0:0; and, where $2 is given, in the folder $2.
 check_tar_entries() {
   local listing
   listing=$(tar --numeric-owner -tvf "$1" 2>/dev/null) || listing=$(tar --numeric-owner -tvzf "$1")
-  echo "$listing" | awk -v archive="$1" '
+  echo "$listing" | awk -v archive="$1" -v folder="${2-}" '
     { mode = $1; owner = $2 }
+    folder != "" && index($NF, folder "/") != 1 { print archive ": " $NF " is not in the folder " folder; bad = 1 }
     mode ~ /^d/ && mode != "drwxr-xr-x" { print archive ": directory " $NF " is " mode; bad = 1 }
     mode ~ /^-/ && mode != "-rw-r--r--" && mode != "-rwxr-xr-x" { print archive ": file " $NF " is " mode; bad = 1 }
     mode !~ /^[-d]/ { print archive ": " $NF " is neither a file nor a directory"; bad = 1 }
     owner != "0/0" { print archive ": " $NF " is owned by " owner; bad = 1 }
-    END { exit bad }' >&2 || fail "$1 has entries of the wrong mode or owner"
+    END { exit bad }' >&2 || fail "$1 has entries of the wrong name, mode or owner"
 }
 
 check_manual() {
@@ -100,8 +101,8 @@ check_manual() {
   rendered=$(zcat "$manual" | MANWIDTH=80 groff -t -man -Tutf8 -P-c 2>/dev/null | sed 's/.\x08//g') ||
     fail "groff cannot render $manual"
   has "$rendered" 'Enter the element to search: 9' || fail "$manual does not show the dialogue"
-  has "$(zcat "$manual")" -E '^\.TH LINEARSEARCH 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}"' ||
-    fail "$manual is not dated"
+  has "$(zcat "$manual")" "^\\.TH LINEARSEARCH 1 \"$entry_date\"" ||
+    fail "$manual is not dated $entry_date, the date of the version's entry"
 }
 
 # A document that a package ships names no version but the package's own,
@@ -109,7 +110,7 @@ check_manual() {
 # must not ship this one's.
 check_versions() {
   local file=$1 version=$2 others
-  others=$({ zcat -f "$file" | grep -oE '\b[0-9]+\.[0-9]+\.[0-9]+\b|X\.Y\.Z' || :; } |
+  others=$({ zcat -f "$file" | grep -oE '\b[0-9]+\.[0-9]+\.[0-9]+(~dev)?\b|X\.Y\.Z' || :; } |
     { grep -vxF "$version" || :; } | sort -u)
   [ -z "$others" ] || fail "$file names another version than $version: ${others//$'\n'/ }"
 }
@@ -134,7 +135,6 @@ check_deb() {
   dir=$(mktemp -d -p "$work")
   local unpacked=$dir/deb
   echo "checking $deb"
-  check_checksum "$deb"
   local field expected
   for field in Package Version Architecture Section Maintainer Description Depends; do
     [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "$deb has no $field field"
@@ -146,32 +146,55 @@ check_deb() {
   dpkg-deb --fsys-tarfile "$deb" >"$dir/deb.tar"
   check_tar_entries "$dir/deb.tar"
   dpkg-deb -x "$deb" "$unpacked"
+  check_bom "$deb" "$unpacked"
   check_linux_tree "$unpacked/usr" "$deb" "$version"
   local doc=$unpacked/usr/share/doc/linearsearch
   grep -qx 'License: MIT' "$doc/copyright" || fail "$deb has no MIT copyright file"
   has "$(zcat "$doc/changelog.gz")" "^linearsearch ($version)" ||
     fail "$deb's changelog has no entry for $version"
+  has "$(zcat "$doc/changelog.gz")" -xF " -- $(dpkg-deb -f "$deb" Maintainer)  $(date -u -d "$entry_date" -R)" ||
+    fail "$deb's changelog is not dated $entry_date, the date of the version's entry"
   has "$(readelf -l "$unpacked/usr/bin/linearsearch")" 'Requesting program interpreter' ||
     fail "$deb's program is not linked dynamically"
   hardening-check --nocfprotection "$unpacked/usr/bin/linearsearch" ||
     fail "$deb's program is not hardened"
   # Root runs lintian as well as anyone, though lintian advises against it.
-  lintian --pedantic --info --tag-display-limit 0 "$deb" >"$dir/lintian" 2>&1 ||
+  # lintian garbles the path of a temporary folder that holds a letter
+  # beyond ASCII (it encodes it twice), and then works in one under /tmp.
+  local lintian_tmp=$dir
+  if (LC_ALL=C && [[ $dir == *[!\ -~]* ]]); then
+    lintian_tmp=$(mktemp -d /tmp/linearsearch-lintian.XXXXXX)
+    outside+=("$lintian_tmp")
+  fi
+  TMPDIR=$lintian_tmp lintian --pedantic --info --tag-display-limit 0 "$deb" >"$dir/lintian" 2>&1 ||
     { cat "$dir/lintian"; fail "lintian fails on $deb"; }
   grep -v '^running with root privileges' "$dir/lintian" || :
   ! grep -qE '^[EW]: ' "$dir/lintian" || fail "lintian finds errors or warnings in $deb"
 }
 
-# Checks a tarball's checksum and entries and unpacks it into DIR, where it
-# must make one folder; sets top, which the caller declares local, to it.
+# The bill of materials of a package, unpacked into DIR, gives the SHA-256
+# of each of its files, and of no other.
+check_bom() {
+  local package=$1 dir=$2 held listed
+  held=$(cd "$dir" && find . -type f -printf '%P\0' | sort -z | xargs -0 sha256sum)
+  listed=$(python3 -c 'import json, sys
+for c in json.load(open(sys.argv[1]))["components"]:
+    if c["type"] == "file":
+        print(c["hashes"][0]["content"], c["name"], sep="  ")' "$package.cdx.json" | sort -k2) ||
+    fail "$package has no bill of materials to read"
+  [ "$held" = "$listed" ] ||
+    fail "$package.cdx.json gives other files or hashes than the package holds: $(diff <(echo "$listed") <(echo "$held") | grep '^[<>]' | head -5 | tr '\n' ' ')"
+}
+
+# Checks a tarball's entries, which must stand in the folder FOLDER, and
+# its bill of materials, and unpacks it into DIR; sets top to DIR/FOLDER.
 unpack_tarball() {
-  local archive=$1 dir=$2
-  check_checksum "$archive"
-  check_tar_entries "$archive"
+  local archive=$1 folder=$2 dir=$3
+  check_tar_entries "$archive" "$folder"
   mkdir "$dir"
-  tar -xzf "$archive" -C "$dir"
-  top=("$dir"/*)
-  [ ${#top[@]} -eq 1 ] || fail "$archive does not hold one folder"
+  tar -xzmf "$archive" -C "$dir"
+  check_bom "$archive" "$dir"
+  top=$dir/$folder
 }
 
 check_tarball() {
@@ -180,11 +203,11 @@ check_tarball() {
   local unpacked=$dir/tgz
   echo "checking $tarball"
   local top
-  unpack_tarball "$tarball" "$unpacked"
-  check_linux_tree "${top[0]}" "$tarball" "$version"
+  unpack_tarball "$tarball" "$name-Linux" "$unpacked"
+  check_linux_tree "$top" "$tarball" "$version"
   # A static PIE is a shared object (type DYN) with no program interpreter,
   # whose relative relocations are packed.
-  local program=${top[0]}/bin/linearsearch
+  local program=$top/bin/linearsearch
   local segments
   segments=$(readelf -l "$program")
   ! has "$segments" 'Requesting program interpreter' || fail "$tarball's program is not self-contained"
@@ -193,28 +216,20 @@ check_tarball() {
   local file
   for file in LICENSE RELINKING notices/libstdc++.txt notices/libgcc.txt notices/glibc.txt \
     notices/GPL-3.txt notices/LGPL-2.1.txt; do
-    [ -s "${top[0]}/share/doc/linearsearch/$file" ] || fail "$tarball holds no $file"
+    [ -s "$top/share/doc/linearsearch/$file" ] || fail "$tarball holds no $file"
   done
 }
 
-# The source archive builds the program, and holds no build output.
+# The source archive builds the program.
 check_source() {
   local archive=$1 dir
   dir=$(mktemp -d -p "$work")
   local unpacked=$dir/source
   echo "checking $archive"
   local top
-  unpack_tarball "$archive" "$unpacked"
-  [ -f "${top[0]}/src/linearsearch.cpp" ] || fail "$archive holds no src/linearsearch.cpp"
-  # It holds the files its MANIFEST lists, and no other: no build output,
-  # no .git.
-  local listed held
-  listed=$({ grep -v '^#' "${top[0]}/MANIFEST" || :; } | sort)
-  held=$(cd "${top[0]}" && find . -type f ! -name MANIFEST -printf '%P\n' | sort)
-  [ -n "$listed" ] || fail "$archive has no MANIFEST of its files"
-  [ "$listed" = "$held" ] ||
-    fail "$archive holds other files than its MANIFEST lists: $(diff <(echo "$listed") <(echo "$held") | grep '^[<>]' | head -5 | tr '\n' ' ')"
-  cmake -S "${top[0]}" -B "$dir/build" -DBUILD_TESTING=OFF >/dev/null ||
+  unpack_tarball "$archive" "$name" "$unpacked"
+  [ -f "$top/src/linearsearch.cpp" ] || fail "$archive holds no src/linearsearch.cpp"
+  cmake -S "$top" -B "$dir/build" -DBUILD_TESTING=OFF >/dev/null ||
     fail "$archive does not configure"
   cmake --build "$dir/build" --target linearsearch >/dev/null || fail "$archive does not build"
   answers '\n' "$dir/build/linearsearch"
@@ -240,14 +255,17 @@ check_zip() {
   dir=$(mktemp -d -p "$work")
   local unpacked=$dir/zip
   echo "checking $zip"
-  check_checksum "$zip"
+  zipinfo -1 "$zip" | awk -v archive="$zip" -v folder="$name-win32" '
+    index($0, folder "/") != 1 { print archive ": " $0 " is not in the folder " folder; bad = 1 }
+    END { exit bad }' >&2 || fail "$zip has entries outside its folder"
   zipinfo "$zip" | awk -v archive="$zip" '
     /^d/ && $1 != "drwxr-xr-x" { print archive ": directory " $NF " is " $1; bad = 1 }
     /^-/ && $1 != "-rw-r--r--" && $1 != "-rwxr-xr-x" { print archive ": file " $NF " is " $1; bad = 1 }
     END { exit bad }' >&2 || fail "$zip has entries of the wrong mode"
   mkdir "$unpacked"
   (cd "$unpacked" && cmake -E tar xf "$zip")
-  local exe=("$unpacked"/*/linearsearch.exe)
+  check_bom "$zip" "$unpacked"
+  local exe=("$unpacked/$name-win32/linearsearch.exe")
   [ -f "${exe[0]}" ] || fail "$zip holds no linearsearch.exe in its folder"
   local folder file
   folder=$(dirname "${exe[0]}")
@@ -278,8 +296,8 @@ check_zip() {
     grep -qx "$key" "$dir/strings" || fail "${exe[0]} has no $key"
   done
   wine_prefix=$dir/wineprefix
-  sh "$here/wine.sh" --start "$wine_prefix" wine
-  answers '\r\n' sh "$here/wine.sh" "$wine_prefix" wine "${exe[0]}"
+  sh "$here/tests/wine.sh" --start "$wine_prefix" wine
+  answers '\r\n' sh "$here/tests/wine.sh" "$wine_prefix" wine "${exe[0]}"
 }
 
 # The Debian package's program is compiled with dpkg-buildflags' flags
@@ -294,26 +312,10 @@ for unit in json.load(open(sys.argv[1])):
   [[ $levels =~ ^-O[^[:space:]]*$ ]] || fail "the Debian package's program is compiled with '$levels', not one -O"
 }
 
-# Each build folder's packages of the version it is configured with; CPack
-# leaves those of earlier versions where they were.
-for build in "$@"; do
-  version=$(bash "$here/../packaging/version.sh" "$build") || exit 1
-  found=0
-  for package in "$build/linearsearch_${version}_"*.deb "$build/linearsearch-$version.tar.gz" \
-    "$build/linearsearch-$version-Linux.tar.gz" "$build/linearsearch-$version-win32.zip"; do
-    [ -f "$package" ] || continue
-    found=1
-    package=$(cd "$(dirname "$package")" && pwd)/$(basename "$package")
-    case $package in
-    *.deb)
-      check_deb "$package" "$version"
-      check_debian_flags "$build"
-      ;;
-    */linearsearch-"$version".tar.gz) check_source "$package" ;;
-    *.tar.gz) check_tarball "$package" "$version" ;;
-    *.zip) check_zip "$package" "$version" "$build" ;;
-    esac
-  done
-  [ $found -eq 1 ] || fail "no package in $build"
-done
+entry_date=$(bash "$here/packaging/version.sh" --entry-date "$builds/release")
+check_deb "$dist/linearsearch_${version}_$(dpkg --print-architecture).deb" "$version"
+check_debian_flags "$builds/debian"
+check_tarball "$dist/$name-Linux.tar.gz" "$version"
+check_zip "$dist/$name-win32.zip" "$version" "$builds/windows-x86"
+check_source "$dist/$name.tar.gz"
 echo "packages.sh: every package holds"

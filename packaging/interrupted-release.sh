@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: the linearsearch authors
+# SPDX-License-Identifier: MIT
+#
+# Checks that a release that is interrupted stops as it should, and that a
+# release dated later than the clock, from a terminal that stops background
+# output, runs until then:
+#
+#   - the release is made from a clone of the checkout whose newest dated
+#     entry in CHANGELOG.md, and whose last commit, are dated tomorrow, as
+#     for a maintainer east of UTC who releases in the morning;
+#   - it runs on a terminal of its own (script(1)) with tostop set, under
+#     which a step that ran as a background job of the terminal would stop;
+#   - once the Windows program's tests run under wine, which the builds must
+#     reach first, SIGINT goes to the terminal's foreground process group,
+#     as Ctrl-C sends it, and then, during the clean-up, SIGINT and SIGTERM
+#     again.
+#
+# The release must end with a non-zero status, leave no OUTDIR, no process
+# of its running, wine's included, and nothing in its TMPDIR.
+#
+#   packaging/interrupted-release.sh VERSION
+
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -eq 1 ] || { echo "usage: packaging/interrupted-release.sh VERSION" >&2; exit 2; }
+version=$1
+
+work=$(mktemp -d)
+release=
+cleanup() {
+  [ -z "$release" ] || kill -KILL -- "-$release" 2>/dev/null || :
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir "$work/tmp"
+
+fail() {
+  echo "interrupted-release.sh: $*" >&2
+  exit 1
+}
+
+# The clone, dated tomorrow.
+safe="safe.directory=$here/.git"
+git -c "$safe" clone --quiet --upload-pack="git -c '$safe' upload-pack" "$here" "$work/clone"
+tomorrow=$(date -u -d tomorrow +%F)
+sed -i "0,/^## \([^ ]*\) - [0-9-]*$/s//## \1 - $tomorrow/" "$work/clone/CHANGELOG.md"
+GIT_AUTHOR_DATE="${tomorrow}T12:00:00Z" GIT_COMMITTER_DATE="${tomorrow}T12:00:00Z" \
+  git -C "$work/clone" -c user.name=interrupted-release.sh -c user.email=interrupted@linearsearch.invalid \
+  commit --quiet -am "Dated tomorrow"
+grep -m1 "^## .* - $tomorrow$" "$work/clone/CHANGELOG.md" || fail "no entry to date tomorrow"
+
+# The processes of the release: every one whose temporary folder or wine
+# prefix is in the work folder, wherever its parent has gone.
+release_processes() {
+  local process
+  for process in /proc/[0-9]*; do
+    [ "${process#/proc/}" != $$ ] || continue
+    tr '\0' '\n' 2>/dev/null <"$process/environ" |
+      grep -qE "^(TMPDIR|WINEPREFIX)=$work/" && echo "${process#/proc/}"
+  done
+  return 0
+}
+
+# Whether the Windows program's tests run: a process of the release's runs
+# one of the test programs, or the program, under wine.
+windows_tests_run() {
+  local pid
+  for pid in $(release_processes); do
+    tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | grep -q 'wine.*linearsearch[_a-z]*\.exe' && return 0
+  done
+  return 1
+}
+
+printf -v command 'echo $$ >%q; stty tostop; exec env TMPDIR=%q %q %q %q' "$work/pid" "$work/tmp" \
+  "$work/clone/packaging/release.sh" "$version" "$work/out"
+script -qec "$command" /dev/null </dev/null >"$work/log" 2>&1 &
+terminal=$!
+waited=0
+until [ -s "$work/pid" ]; do
+  sleep 0.1
+  waited=$((waited + 1))
+  [ $waited -lt 100 ] || fail "the release did not start on its terminal"
+done
+release=$(cat "$work/pid")
+
+waited=0
+until windows_tests_run; do
+  if ! kill -0 "$release" 2>/dev/null; then
+    cat "$work/log"
+    fail "the release ended before its Windows tests"
+  fi
+  [ $waited -lt 1800 ] || fail "no Windows test ran within 15 minutes"
+  sleep 0.5
+  waited=$((waited + 1))
+done
+echo "interrupted-release.sh: the Windows tests run; SIGINT to the terminal's process group, then SIGINT and SIGTERM"
+kill -INT -- "-$release"
+sleep 0.3
+kill -INT -- "-$release" 2>/dev/null || :
+sleep 0.3
+kill -TERM -- "-$release" 2>/dev/null || :
+status=0
+wait "$terminal" || status=$?
+release=
+echo "interrupted-release.sh: the release ended with status $status"
+tail -n 3 "$work/log"
+
+[ "$status" -ne 0 ] || fail "the interrupted release ended with status 0"
+[ ! -e "$work/out" ] || fail "the interrupted release left its OUTDIR: $(ls -A "$work/out")"
+sleep 2
+left=$(release_processes)
+if [ -n "$left" ]; then
+  ps -o pid,pgid,stat,args -p "${left//$'\n'/,}" >&2 || :
+  fail "processes of the interrupted release still run"
+fi
+[ -z "$(ls -A "$work/tmp")" ] || fail "the interrupted release left files in its TMPDIR: $(ls -A "$work/tmp")"
+echo "interrupted-release.sh: stopped, with no OUTDIR, no process and no file left"

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: the linearsearch authors
+# SPDX-License-Identifier: MIT
+#
+# Checks that a release comes out the same, byte for byte, however it is
+# made: it runs the rebuild that the packages' README shows its reader, as
+# written, in a folder that holds a copy of OUTDIR, under conditions as
+# unlike the first release's as one machine allows:
+#
+#   - as the user nobody where the caller is root, under umask 077;
+#   - with every variable set that a build tool heeds and a release must
+#     not: compiler and Debian build flags, gzip's, tar's and zip's
+#     options, SOURCE_DATE_EPOCH, a locale with other digits and sorting,
+#     a time zone east of UTC, and CDPATH;
+#   - with a TMPDIR whose path holds a blank and a letter beyond ASCII,
+#     mounted through disorderfs, which lists every folder's entries in a
+#     shuffled order: the whole release, its unpacked source, builds and
+#     installs, works in it.
+#
+#   packaging/reproducible.sh OUTDIR
+#
+# The rebuild compares what the source archive determines itself, and
+# fails on a difference; this then compares every file of the two releases
+# but the .buildinfo, a record of the machine that a rebuild elsewhere does
+# not share, and shows a difference with diffoscope.
+
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -eq 1 ] || { echo "usage: packaging/reproducible.sh OUTDIR" >&2; exit 2; }
+first=$(cd "$1" && pwd)
+buildinfo=("$first"/linearsearch-*.buildinfo)
+[ -f "${buildinfo[0]}" ] || { echo "reproducible.sh: no release in $first" >&2; exit 2; }
+version=${buildinfo[0]##*/linearsearch-}
+version=${version%.buildinfo}
+
+work=$(mktemp -d)
+chmod 755 "$work"
+tmp="$work/tmp dir é"
+cleanup() {
+  if mountpoint -q "$tmp"; then fusermount -u "$tmp" || umount -l "$tmp"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir "$work/download" "$work/backing" "$tmp"
+cp "$first"/* "$work/download/"
+disorderfs --quiet --shuffle-dirents=yes --multi-user=yes "$work/backing" "$tmp" >/dev/null
+
+tar -xzOf "$first/linearsearch-$version-Linux.tar.gz" "linearsearch-$version-Linux/share/doc/linearsearch/README.md" \
+  >"$work/README.md"
+rebuild=$(bash "$here/tests/readme-command.sh" rebuild-command "$work/README.md")
+echo "+ $rebuild"
+as=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody "$work/download" "$work/backing"
+  as=(runuser -u nobody --)
+fi
+(
+  cd "$work/download"
+  umask 077
+  "${as[@]}" env HOME=/nonexistent TMPDIR="$tmp" CDPATH=.:/nonexistent \
+    CXXFLAGS=-fno-inline LDFLAGS=-Wl,--build-id=none DEB_BUILD_OPTIONS=noopt \
+    DEB_BUILD_MAINT_OPTIONS=hardening=-all GZIP=--rsyncable TAR_OPTIONS=--blocking-factor=1 \
+    ZIPOPT=-D SOURCE_DATE_EPOCH=86400 LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 TZ=Asia/Tokyo \
+    bash -c "$rebuild"
+)
+
+status=0
+if ! diff <(cd "$first" && ls -A) <(cd "$work/download/rebuilt" && ls -A); then
+  echo "DIFFERENT: the rebuilt release holds other files"
+  status=1
+fi
+for file in "$first"/*; do
+  name=$(basename "$file")
+  case $name in
+  *.buildinfo) continue ;;
+  SHA256SUMS)
+    # Its lines of the files compared.
+    same() { grep -v '[.]buildinfo$' "$1"; }
+    if cmp -s <(same "$file") <(same "$work/download/rebuilt/$name"); then
+      echo "same checksums in the rebuilt release"
+      continue
+    fi
+    ;;
+  *)
+    if cmp -s "$file" "$work/download/rebuilt/$name"; then
+      echo "same bytes in the rebuilt release: $name ($(sha256sum <"$file" | cut -c1-16))"
+      continue
+    fi
+    ;;
+  esac
+  echo "DIFFERENT in the rebuilt release: $name"
+  diffoscope "$file" "$work/download/rebuilt/$name" | head -60 || :
+  status=1
+done
+[ $status -eq 0 ]
