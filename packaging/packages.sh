@@ -61,11 +61,15 @@ has() {
   grep -q "$@" <<<"$text"
 }
 
-# Runs the program (behind an emulator, if any) on every row of the table.
+# Runs the program (behind an emulator, if any) on every row of the table;
+# --windows first for the Windows program.
 answers() {
-  local eol=$1
-  shift
-  bash "$here/tests/dialogue.sh" --eol "$eol" rows -- "$@" >"$work/dialogue" ||
+  local options=()
+  if [ "$1" = --windows ]; then
+    options=(--windows)
+    shift
+  fi
+  python3 "$here/tests/dialogue.py" "${options[@]}" rows -- "$@" >"$work/dialogue" ||
     { cat "$work/dialogue"; fail "$* answers wrongly"; }
 }
 
@@ -100,7 +104,10 @@ check_manual() {
   local rendered
   rendered=$(zcat "$manual" | MANWIDTH=80 groff -t -man -Tutf8 -P-c 2>/dev/null | sed 's/.\x08//g') ||
     fail "groff cannot render $manual"
-  has "$rendered" 'Enter the element to search: 9' || fail "$manual does not show the dialogue"
+  local line
+  while IFS= read -r line; do
+    has "$rendered" -F "$line" || fail "$manual does not show the dialogue's line '$line'"
+  done < <(python3 "$here/tests/dialogue.py" screen fourth)
   has "$(zcat "$manual")" "^\\.TH LINEARSEARCH 1 \"$entry_date\"" ||
     fail "$manual is not dated $entry_date, the date of the version's entry"
 }
@@ -120,7 +127,7 @@ check_versions() {
 check_linux_tree() {
   local root=$1 package=$2 version=$3
   check_stripped_elf "$root/bin/linearsearch"
-  answers '\n' "$root/bin/linearsearch"
+  answers "$root/bin/linearsearch"
   check_manual "$root/share/man/man1/linearsearch.1.gz"
   local readme=$root/share/doc/linearsearch/README.md
   [ -f "$readme" ] || fail "$package holds no README"
@@ -220,19 +227,19 @@ check_tarball() {
   done
 }
 
-# The source archive builds the program.
+# The source archive builds the program, as the tarball's RELINKING note
+# tells its reader to build it: with CMake alone, and no preset.
 check_source() {
   local archive=$1 dir
   dir=$(mktemp -d -p "$work")
-  local unpacked=$dir/source
   echo "checking $archive"
   local top
-  unpack_tarball "$archive" "$name" "$unpacked"
+  unpack_tarball "$archive" "$name" "$dir/source"
   [ -f "$top/src/linearsearch.cpp" ] || fail "$archive holds no src/linearsearch.cpp"
-  cmake -S "$top" -B "$dir/build" -DBUILD_TESTING=OFF >/dev/null ||
+  cmake -S "$top" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null ||
     fail "$archive does not configure"
   cmake --build "$dir/build" --target linearsearch >/dev/null || fail "$archive does not build"
-  answers '\n' "$dir/build/linearsearch"
+  answers "$dir/build/linearsearch"
 }
 
 # A text file with Windows line ends has a CR before every LF.
@@ -295,9 +302,10 @@ check_zip() {
   for key in FileDescription OriginalFilename; do
     grep -qx "$key" "$dir/strings" || fail "${exe[0]} has no $key"
   done
-  wine_prefix=$dir/wineprefix
+  # In the prefix that the build's tests set up.
+  wine_prefix=$build/tests/wineprefix
   sh "$here/tests/wine.sh" --start "$wine_prefix" wine
-  answers '\r\n' sh "$here/tests/wine.sh" "$wine_prefix" wine "${exe[0]}"
+  answers --windows sh "$here/tests/wine.sh" "$wine_prefix" wine "${exe[0]}"
 }
 
 # The Debian package's program is compiled with dpkg-buildflags' flags

@@ -50,6 +50,7 @@ tar -xzOf "$first/linearsearch-$version-Linux.tar.gz" "linearsearch-$version-Lin
   >"$work/README.md"
 rebuild=$(bash "$here/tests/readme-command.sh" rebuild-command "$work/README.md")
 echo "+ $rebuild"
+status=0
 as=()
 if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody "$work/download" "$work/backing"
@@ -63,9 +64,12 @@ fi
     DEB_BUILD_MAINT_OPTIONS=hardening=-all GZIP=--rsyncable TAR_OPTIONS=--blocking-factor=1 \
     ZIPOPT=-D SOURCE_DATE_EPOCH=86400 LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 TZ=Asia/Tokyo \
     bash -c "$rebuild"
-)
+) || {
+  echo "DIFFERENT: the rebuild failed; what it made follows"
+  status=1
+}
+[ -d "$work/download/rebuilt" ] || exit 1
 
-status=0
 if ! diff <(cd "$first" && ls -A) <(cd "$work/download/rebuilt" && ls -A); then
   echo "DIFFERENT: the rebuilt release holds other files"
   status=1

@@ -46,7 +46,10 @@ esac
 WINEPREFIX=$1
 WINEDEBUG=-all
 WINEDLLOVERRIDES=mscoree,mshtml=
-export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+# wine finds the prefix's server in a folder under TMPDIR, which is the
+# prefix's own, whatever TMPDIR the caller has.
+TMPDIR=$WINEPREFIX/tmp
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES TMPDIR
 shift
 
 # Prints the process ID of every process of this prefix, but this one's,
@@ -66,10 +69,16 @@ desktop_open() {
 }
 
 case $mode in
-run) exec "$@" ;;
+run)
+  mkdir -p "$TMPDIR" || exit 1
+  exec "$@"
+  ;;
 --stop)
-  "$1" -k
-  "$1" -w
+  # A prefix without its folder for the server has no server.
+  if [ -d "$TMPDIR" ]; then
+    "$1" -k
+    "$1" -w
+  fi
   left=$(prefix_processes '')
   if [ -n "$left" ]; then
     # shellcheck disable=SC2086 # one process ID a word
@@ -84,7 +93,7 @@ run) exec "$@" ;;
   ;;
 esac
 
-mkdir -p "$WINEPREFIX" || exit 1
+mkdir -p "$TMPDIR" || exit 1
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$1" wineboot --init </dev/null >/dev/null 2>&1 || exit 1
   wineserver -k

@@ -1,0 +1,716 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: the linearsearch authors
+# SPDX-License-Identifier: MIT
+"""Runs the real linearsearch program and checks every byte it writes, what
+it writes to standard error, its exit status, and that it ends in time. It
+is the one reader of dialogue.table, the table of the program's prompt and
+answers.
+
+usage: dialogue.py names
+       dialogue.py screen NAME
+       dialogue.py [--windows] [--memcheck VALGRIND] [--console-takes-terminal]
+                   CHECK [ARG] -- COMMAND [ARG...]
+
+`names` prints the name of every row of the table; `screen NAME` prints
+the two lines that a user at a terminal sees when typing the row's input.
+COMMAND runs the program, behind an emulator such as wine where it is built
+for another platform. --windows says that the program is a Windows one:
+it ends its lines with CRLF, no signal ends it when its reader has gone,
+and the C runtime reads its input a block at a time. --memcheck runs the
+program under valgrind's memory checker, whose own messages go to a log
+of their own, shown when the check fails; an error it finds makes the exit
+status 99. --console-takes-terminal is for the terminal check under wine
+(see there). The checks that need POSIX (all but the rows, the documents,
+and the unreadable input and closed output, which sh redirects) run on
+Linux alone. CHECK is one of:
+
+  row NAME          the row NAME of the table: its input arrives on a pipe;
+                    the output is the prompt, the row's line and a line end;
+                    status 0
+  rows              every row of the table, one after another
+  locale            every row again, in a locale whose numbers group their
+                    digits, de_DE.UTF-8, in LANG and LC_ALL: no answer
+                    changes
+  document FILE     every row of the table of unusual input that FILE shows
+                    its reader: README.md, the manual page's source (*.1.in)
+                    or the Windows README's (*.txt.in)
+  prompts-first     the prompt arrives before any input is written
+  terminal          a user at a pseudo-terminal waits for the prompt, types
+                    the row "fourth" and Enter, and sees the answer without
+                    ever closing the input
+  rest-of-file      standard input is a regular file: on Linux, what follows
+                    the number is left in it for the next command to read;
+                    on Windows nothing is
+  long-input        64 MiB of white space before the number: answered, and
+                    the memory used does not grow with it
+  long-number       a number of 70 million digits under a limit of 100 MB of
+                    address space: answered, or the read fails with status 1
+                    and the read-error line; never answered as 0
+  directory-input   standard input is a directory, which cannot be read:
+                    the prompt alone, status 1 and the read-error line on
+                    standard error
+  closed-input      standard input is closed: likewise
+  write-only-input  standard input is open for writing only: likewise
+  full-device       standard output is /dev/full: status 1 and the
+                    write-error line on standard error
+  closed-output     standard output is closed: likewise
+  answer-too-large  standard output is a file that cannot grow past the
+                    prompt, so only the answer is lost: likewise
+  reader-leaves     standard output is a pipe whose reader closes it once it
+                    has read the prompt, with SIGPIPE ignored: likewise
+  sigpipe           the same with SIGPIPE at its default: the signal ends
+                    the program, which writes nothing to standard error
+
+Every check but the failures also wants standard error empty, and every
+run of the program must end within RUN_SECONDS. The exit status is 0 when
+the check holds, 77 when it cannot run here (CTest shows the test as
+skipped), 1 otherwise, and 2 on a mistake in the table or the command line.
+The temporary files are made with tempfile, and nothing is written outside
+them.
+"""
+
+import os
+import re
+import select
+import shlex
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+TABLE = Path(__file__).with_name("dialogue.table")
+RUN_SECONDS = 30
+ESCAPES = {"\\": b"\\", "|": b"|", "n": b"\n", "r": b"\r", "t": b"\t"}
+READ_ERROR = b"linearsearch: read error on standard input"
+WRITE_ERROR = b"linearsearch: write error on standard output"
+
+
+class Mistake(Exception):
+    """A mistake in the table or on the command line: status 2."""
+
+
+class Failure(Exception):
+    """The check does not hold: status 1."""
+
+
+class Skip(Exception):
+    """The check cannot run here: status 77."""
+
+
+def unescape(text, where):
+    """The bytes that a field of the table stands for."""
+    data = bytearray()
+    at = 0
+    while at < len(text):
+        char = text[at]
+        if char != "\\":
+            data += char.encode()
+            at += 1
+        elif text[at + 1:at + 2] in ESCAPES:
+            data += ESCAPES[text[at + 1]]
+            at += 2
+        elif re.fullmatch(r"x[0-9A-Fa-f]{2}", text[at + 1:at + 4]):
+            data.append(int(text[at + 2:at + 4], 16))
+            at += 4
+        else:
+            raise Mistake(f"{where}: unknown escape {text[at:at + 2]!r}")
+    return bytes(data)
+
+
+def fields(text):
+    """The fields of a line, split at each | that no backslash escapes, each
+    without the blanks around it."""
+    parts, start, at = [], 0, 0
+    while at < len(text):
+        if text[at] == "\\":
+            at += 2
+            continue
+        if text[at] == "|":
+            parts.append(text[start:at])
+            start = at + 1
+        at += 1
+    parts.append(text[start:])
+    return [part.strip(" \t") for part in parts]
+
+
+def read_table():
+    """The prompt, and each row's name, input and line, in order."""
+    prompt, rows = None, {}
+    with open(TABLE, encoding="utf-8") as lines:
+        for number, line in enumerate(lines, 1):
+            line = line.rstrip("\n")
+            where = f"{TABLE}:{number}"
+            if re.fullmatch(r"\s*(#.*)?", line):
+                continue
+            parts = fields(line)
+            if parts[0] == "prompt" and len(parts) == 2:
+                if prompt is not None:
+                    raise Mistake(f"{where}: a second prompt")
+                prompt = unescape(parts[1], where)
+                continue
+            if len(parts) != 3:
+                raise Mistake(f"{where}: not a row of name | input | line: {line!r}")
+            name, given, answer = parts
+            if not re.fullmatch(r"[A-Za-z0-9._-]+", name):
+                raise Mistake(f"{where}: the row's name {name!r} is not a name of letters, "
+                              "digits, -, . and _")
+            if name in rows:
+                raise Mistake(f"{where}: a second row named {name}")
+            rows[name] = (unescape(given, where), unescape(answer, where))
+    if prompt is None:
+        raise Mistake(f"{TABLE}: no prompt")
+    return prompt, rows
+
+
+PROMPT, ROWS = b"", {}
+
+
+def row(name):
+    if name not in ROWS:
+        raise Mistake(f"no row named {name!r} in {TABLE}")
+    return ROWS[name]
+
+
+def show(data):
+    """Bytes as a reader can see them, every control character escaped."""
+    return repr(bytes(data))[1:] if isinstance(data, (bytes, bytearray)) else repr(data)
+
+
+class Program:
+    """The program under test, and the temporary folder of the check."""
+
+    def __init__(self, command, windows, valgrind, console_takes_terminal, tmp):
+        self.command = command
+        self.console_takes_terminal = console_takes_terminal
+        self.eol = b"\r\n" if windows else b"\n"
+        self.windows = windows
+        self.tmp = tmp
+        self.log = os.path.join(tmp, "memcheck.log")
+        self.environment = dict(os.environ)
+        self.memcheck = []
+        if valgrind:
+            # valgrind makes its temporary files in the check's folder too.
+            self.environment["TMPDIR"] = tmp
+            self.memcheck = [valgrind, "--quiet", "--error-exitcode=99", "--leak-check=full",
+                             "--track-origins=yes", f"--log-file={self.log}"]
+
+    def argv(self):
+        return self.memcheck + self.command
+
+    def fail(self, message):
+        if os.path.exists(self.log) and os.path.getsize(self.log):
+            with open(self.log, encoding="utf-8", errors="replace") as log:
+                message += "\n--- valgrind:\n" + log.read()
+        raise Failure(message)
+
+    def run(self, data, shell_redirection=None, **options):
+        """Runs the program on the input bytes, or on the standard input and
+        output that `options` give; returns its status, standard output and
+        error. A redirection of sh's, such as '<&-', is made by sh, which
+        then runs the program in its place."""
+        argv = self.argv()
+        if shell_redirection:
+            argv = ["sh", "-c", f'exec "$@" {shell_redirection}', "sh"] + argv
+        options.setdefault("stdout", subprocess.PIPE)
+        options.setdefault("stderr", subprocess.PIPE)
+        options.setdefault("env", self.environment)
+        if data is not None:
+            options["input"] = data
+        try:
+            done = subprocess.run(argv, timeout=RUN_SECONDS, check=False, **options)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the program did not end within {RUN_SECONDS} seconds")
+        except OSError as error:
+            raise Mistake(f"cannot run {argv[0]}: {error}") from error
+        return done.returncode, done.stdout, done.stderr
+
+    def expect(self, *checks):
+        """Fails unless each check, a triple of what, what was expected and
+        what came, holds; names every one that does not."""
+        wrong = [f"{what}: expected {show(expected)}, came {show(came)}"
+                 for what, expected, came in checks if expected != came]
+        if wrong:
+            self.fail("; ".join(wrong))
+
+    def expect_answer(self, line, status, out, err):
+        self.expect(("standard output", PROMPT + line + self.eol, out),
+                    ("exit status", 0, status), ("standard error", b"", err))
+
+    def expect_error(self, message, status, err, out=None):
+        """Status 1 and the message on standard error; and standard output,
+        where given, the prompt alone."""
+        self.expect(("exit status", 1, status), ("standard error", message + self.eol, err),
+                    *([("standard output", PROMPT, out)] if out is not None else []))
+
+    def answer(self, data, line, **options):
+        self.expect_answer(line, *self.run(data, **options))
+
+
+def answer_rows(program, **options):
+    failed = []
+    for name, (data, line) in ROWS.items():
+        try:
+            program.answer(data, line, **options)
+            print(f"ok: {name}: {show(data)} answers {line.decode()}")
+        except Failure as failure:
+            print(f"FAILED: {name}: {failure}")
+            failed.append(name)
+    if failed:
+        raise Failure(f"{len(failed)} rows answered wrongly: {' '.join(failed)}")
+
+
+def document_table(path):
+    """The table of unusual input that a document shows its reader: each
+    row's input as the reader sees it, and its answer, as written."""
+    text = Path(path).read_text(encoding="utf-8")
+    if path.endswith(".md"):
+        section = re.search(r"^## Unusual input\n(.*?)(?=^## |\Z)", text, re.M | re.S)
+        table = re.search(r"^\|.*?(?=^[^|]|\Z)", section.group(1), re.M | re.S) if section else None
+        lines = table.group(0).splitlines()[2:] if table else []
+        return [tuple(cell.strip() for cell in line.strip("|").split("|", 1)) for line in lines]
+    if path.endswith(".1.in"):
+        # The tbl table of its section, after its rule: \f(CRinput\fP, a
+        # tab, the answer; \- is a minus sign.
+        section = re.search(r"^\.SS Unusual input\n.*?^\.TS\n.*?^_\n(.*?)^\.TE", text, re.M | re.S)
+        rows = []
+        for line in section.group(1).splitlines() if section else []:
+            given, answer = line.replace("\\-", "-").split("\t", 1)
+            rows.append((re.sub(r"\\f\(CR(.*)\\fP", r"`\1`", given), answer))
+        return rows
+    if path.endswith(".txt.in"):
+        # The indented block of its section: input, two blanks or more,
+        # answer; every input but a description is itself.
+        section = re.search(r"^Unusual input\n.*?((?:^    [^\n]*\n)+)", text, re.M | re.S)
+        rows = []
+        for line in section.group(1).splitlines() if section else []:
+            given, answer = re.split(r" {2,}", line.strip(), maxsplit=1)
+            rows.append((given if given == "end of input" else f"`{given}`", answer))
+        return rows
+    raise Mistake(f"no reader for the document {path}")
+
+
+def answer_document(program, path):
+    """Runs every row of the document's table: an input in backquotes is
+    typed, then Enter; "end of input" is input that ends before any number.
+    A remark in brackets after the answer is not part of it."""
+    table = document_table(path)
+    if not table:
+        raise Mistake(f"no table of unusual input in {path}")
+    failed = []
+    for given, answer in table:
+        if re.fullmatch(r"`.*`", given):
+            data = given[1:-1].encode() + b"\n"
+        elif given == "end of input":
+            data = b""
+        else:
+            raise Mistake(f"{path}: no input that a test can send in the row {given!r}")
+        line = re.sub(r" \(.*\)$", "", answer).encode()
+        try:
+            program.answer(data, line)
+            print(f"ok: {show(data)} answers {line.decode()}")
+        except Failure as failure:
+            print(f"FAILED: {show(data)}: {failure}")
+            failed.append(given)
+    if failed:
+        raise Failure(f"{path} shows wrong answers for {' '.join(failed)}")
+
+
+def read_exactly(stream, size, seconds, program):
+    """Reads `size` bytes from the pipe, within `seconds`."""
+    data = b""
+    deadline = time.monotonic() + seconds
+    while len(data) < size:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([stream], [], [], left)[0]:
+            program.fail(f"expected {show(PROMPT)} within {seconds} seconds, came {show(data)}")
+        chunk = os.read(stream.fileno(), size - len(data))
+        if not chunk:
+            program.fail(f"expected {show(PROMPT)}, came {show(data)} and then the end")
+        data += chunk
+    return data
+
+
+class Started:
+    """The program started with pipes, which ends, killed if need be, when
+    the check is done with it."""
+
+    def __init__(self, program, **options):
+        self.program = program
+        options.setdefault("stdin", subprocess.PIPE)
+        options.setdefault("stdout", subprocess.PIPE)
+        options.setdefault("stderr", subprocess.PIPE)
+        options.setdefault("env", program.environment)
+        self.process = subprocess.Popen(program.argv(), **options)
+
+    def __enter__(self):
+        return self.process
+
+    def __exit__(self, *exception):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        for stream in (self.process.stdin, self.process.stdout, self.process.stderr):
+            if stream:
+                stream.close()
+
+    def wait(self):
+        try:
+            return self.process.wait(timeout=RUN_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.program.fail(f"the program did not end within {RUN_SECONDS} seconds")
+
+
+def prompts_first(program):
+    data, line = row("fourth")
+    started = Started(program)
+    with started as process:
+        shown = read_exactly(process.stdout, len(PROMPT), RUN_SECONDS, program)
+        process.stdin.write(data)
+        process.stdin.close()
+        status = started.wait()
+        out = shown + process.stdout.read()
+        err = process.stderr.read()
+    program.expect_answer(line, status, out, err)
+
+
+def peak_memory(pid):
+    """The high-water mark of a process's resident memory, in KiB."""
+    with open(f"/proc/{pid}/status", encoding="ascii") as status:
+        return int(re.search(r"^VmHWM:\s*(\d+)", status.read(), re.M).group(1))
+
+
+def long_input(program):
+    # Memory is sampled while the program reads: once it has taken in the
+    # first MiB, and again when it has taken in all 64 (a writer to a pipe
+    # waits until the reader has drained all but the pipe's small buffer).
+    data, line = row("last")
+    blanks = b"  \t \n" * (1 << 18)  # a MiB and a quarter of white space
+    started = Started(program, stdout=open(os.path.join(program.tmp, "out"), "wb"))
+    with started as process:
+        if not os.path.exists(f"/proc/{process.pid}/status"):
+            raise Skip("no /proc to read memory use from")
+        process.stdin.write(blanks[:1 << 20])
+        process.stdin.flush()
+        early = peak_memory(process.pid)
+        for _ in range(63):
+            process.stdin.write(blanks[:1 << 20])
+        process.stdin.flush()
+        late = peak_memory(process.pid)
+        process.stdin.write(data)
+        process.stdin.close()
+        status = started.wait()
+        err = process.stderr.read()
+    out = Path(program.tmp, "out").read_bytes()
+    program.expect_answer(line, status, out, err)
+    print(f"peak resident memory: {early} KiB after 1 MiB of input, {late} KiB after 64 MiB")
+    if late - early >= 8192:
+        program.fail(f"memory grew by {late - early} KiB while reading white space")
+
+
+def limit_resource(limit, value):
+    """Sets a limit of the process, for preexec_fn; resource is POSIX's."""
+    import resource  # pylint: disable=import-outside-toplevel
+    resource.setrlimit(getattr(resource, limit), (value, value))
+
+
+def long_number(program):
+    # 70 million digits 0, then the row "last". libstdc++ reads them in
+    # constant memory and answers; libc++ keeps every digit in a string,
+    # which the limit lets grow to no more than about 64 MiB, and then sets
+    # the stream's badbit: the program must report the failed read, not
+    # answer the 0 it began with.
+    data, line = row("last")
+    status, out, err = program.run(
+        b"0" * 70_000_000 + data,
+        preexec_fn=lambda: limit_resource("RLIMIT_AS", 100_000_000))
+    if status == 1:
+        program.expect_error(READ_ERROR, status, err, out)
+        print("the read failed for want of memory, and said so")
+    else:
+        program.expect_answer(line, status, out, err)
+
+
+def unreadable_input(program, redirection):
+    status, out, err = program.run(None, shell_redirection=redirection)
+    program.expect_error(READ_ERROR, status, err, out)
+
+
+def full_device(program):
+    if not os.access("/dev/full", os.W_OK):
+        raise Skip("no /dev/full")
+    with open("/dev/full", "wb") as full:
+        status, _, err = program.run(row("fourth")[0], stdout=full)
+    program.expect_error(WRITE_ERROR, status, err)
+
+
+def closed_output(program):
+    status, _, err = program.run(row("fourth")[0], shell_redirection=">&-")
+    program.expect_error(WRITE_ERROR, status, err)
+
+
+def answer_too_large(program):
+    # Writing past the limit fails with EFBIG once SIGXFSZ is ignored, as it
+    # then stays in the program. The limit binds every file the program
+    # writes; standard error is a pipe.
+    def limit():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        limit_resource("RLIMIT_FSIZE", len(PROMPT))
+
+    path = os.path.join(program.tmp, "out")
+    with open(path, "wb") as out:
+        status, _, err = program.run(row("fourth")[0], stdout=out, preexec_fn=limit)
+    program.expect_error(WRITE_ERROR, status, err, Path(path).read_bytes())
+
+
+def reader_leaves(program, sigpipe):
+    """The reader reads the prompt and closes the pipe before the answer;
+    with SIGPIPE ignored, as it then stays in the program, the answer's
+    write fails with EPIPE instead of ending the process."""
+    def ignore():
+        signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+
+    started = Started(program, preexec_fn=None if sigpipe else ignore)
+    with started as process:
+        read_exactly(process.stdout, len(PROMPT), RUN_SECONDS, program)
+        process.stdout.close()
+        process.stdin.write(row("fourth")[0])
+        process.stdin.close()
+        status = started.wait()
+        err = process.stderr.read()
+    if sigpipe:
+        program.expect(("exit status, as SIGPIPE ended it", -signal.SIGPIPE, status),
+                       ("standard error", b"", err))
+    else:
+        program.expect_error(WRITE_ERROR, status, err)
+
+
+def rest_of_file(program):
+    """From a regular file, the next command gets what follows the number,
+    on Linux: the file's offset is left there."""
+    data, line = row("second-number-unread")
+    path = os.path.join(program.tmp, "in.txt")
+    Path(path).write_bytes(data)
+    with open(path, "rb") as given:
+        status, out, err = program.run(None, stdin=given)
+        offset = os.lseek(given.fileno(), 0, os.SEEK_CUR)
+    program.expect_answer(line, status, out, err)
+    number = re.match(rb"\s*[+-]?\d+", data)
+    rest = b"" if program.windows else data[number.end():]
+    program.expect(("the rest of the file, left to the next command", rest, data[offset:]))
+
+
+def in_locale(program):
+    """Every row, in a locale that groups the digits of its numbers."""
+    environment = dict(program.environment, LANG="de_DE.UTF-8", LC_ALL="de_DE.UTF-8")
+    locales = subprocess.run(["locale", "-a"], capture_output=True, text=True, check=False)
+    if "de_DE.utf8" not in locales.stdout.split():
+        raise Skip("no locale de_DE.UTF-8 here (packaging/install-build-packages.sh makes it)")
+    answer_rows(program, env=environment)
+
+
+# A control sequence: ESC [, parameters, one final letter.
+CONTROL = re.compile(rb"\x1b\[([?0-9;]*)([A-Za-z])")
+
+
+def screen(shown):
+    """Plays out what the program wrote to the terminal: text, carriage
+    returns, line feeds, and the cursor movements and erasures that wine's
+    console writes. Returns the lines the user sees, without trailing blanks,
+    and the cursor's column."""
+    lines, line_at, col = [[]], 0, 0
+    at = 0
+    while at < len(shown):
+        control = CONTROL.match(shown, at)
+        if control:
+            arguments, final = control.group(1), control.group(2)
+            if final == b"C":
+                col += int(arguments or b"1")
+            elif final == b"K":
+                del lines[line_at][col:]
+            elif not arguments.startswith(b"?"):  # not a mode, such as ?25l
+                raise Failure(f"unexpected control sequence {control.group(0)!r}")
+            at = control.end()
+            continue
+        char = chr(shown[at])
+        at += 1
+        if char == "\r":
+            col = 0
+        elif char == "\n":
+            line_at += 1
+            if line_at == len(lines):
+                lines.append([])
+        else:
+            cells = lines[line_at]
+            cells.extend(" " * (col + 1 - len(cells)))
+            cells[col] = char
+            col += 1
+    return ["".join(cells).rstrip() for cells in lines], col
+
+
+def terminal_screen(name):
+    """The lines a user sees at the end who typed the row's input: the
+    prompt and the input, the answer, and the empty line the answer's line
+    break leaves the cursor on."""
+    data, line = row(name)
+    return [(PROMPT + data.rstrip(b"\n")).decode(), line.decode(), ""]
+
+
+def terminal(program):
+    """A user at a keyboard, on a pseudo-terminal: waits for the prompt
+    before typing, types the row "fourth" and Enter, and reads the echoed
+    line and the answer while the input is still open, so that a program
+    that waits for more input fails the check rather than hangs it. What is
+    checked is the screen the user sees: wine's console draws the same text
+    with cursor movements, which are played out on a model of the screen
+    first. That console also takes the terminal out of its line mode, but
+    only once the read has begun, and takes keys typed before that as the
+    line mode turned them (Enter as Ctrl-J); with --console-takes-terminal
+    the user waits for it to do so before typing."""
+    import termios  # pylint: disable=import-outside-toplevel
+    data, _ = row("fourth")
+    expected = terminal_screen("fourth")
+    try:
+        master, slave = os.openpty()
+    except OSError as error:
+        raise Skip(f"no pseudo-terminal: {error}") from error
+    # Standard error goes to a file: a pipe would stay open for as long as
+    # any process that inherited it, such as the services wine starts.
+    errors_path = os.path.join(program.tmp, "err")
+    shown = b""
+
+    def read_until(done, seconds):
+        nonlocal shown
+        deadline = time.monotonic() + seconds
+        while not done(*screen(shown)):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([master], [], [], left)[0]:
+                return False
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the program has gone, and the terminal with it
+                chunk = b""
+            if not chunk:
+                return done(*screen(shown))
+            shown += chunk
+        return True
+
+    def failed(message):
+        program.fail(f"{message}; the terminal showed {show(shown)}")
+
+    with open(errors_path, "wb") as errors:
+        process = subprocess.Popen(program.argv(), stdin=slave, stdout=slave, stderr=errors,
+                                   env=program.environment, start_new_session=True)
+    try:
+        prompt = PROMPT.decode()
+        if not read_until(lambda lines, col: lines == [prompt.rstrip()] and col == len(prompt),
+                          RUN_SECONDS):
+            failed(f"expected the prompt {prompt!r} within {RUN_SECONDS} seconds")
+        deadline = time.monotonic() + RUN_SECONDS
+        while program.console_takes_terminal and termios.tcgetattr(slave)[3] & termios.ECHO:
+            if time.monotonic() > deadline:
+                failed("the console did not take the terminal")
+            time.sleep(0.01)
+        os.write(master, data.rstrip(b"\n") + b"\r")  # the Enter key
+        if not read_until(lambda lines, col: len(lines) >= len(expected), 5):
+            failed("no answer within 5 seconds of Enter")
+        try:
+            status = process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            failed("the program did not exit after answering")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        os.close(slave)
+        os.close(master)
+    lines = screen(shown)[0]
+    if lines != expected:
+        failed(f"expected the screen {expected!r}, came {lines!r}")
+    program.expect(("exit status", 0, status),
+                   ("standard error", b"", Path(errors_path).read_bytes()))
+
+
+# The checks, by name: those that take an argument, and those that do not.
+ARGUMENT_CHECKS = {
+    "row": lambda program, name: program.answer(*row(name)),
+    "document": answer_document,
+}
+CHECKS = {
+    "rows": answer_rows,
+    "locale": in_locale,
+    "prompts-first": prompts_first,
+    "terminal": terminal,
+    "rest-of-file": rest_of_file,
+    "long-input": long_input,
+    "long-number": long_number,
+    "directory-input": lambda program: unreadable_input(program, "</"),
+    "closed-input": lambda program: unreadable_input(program, "<&-"),
+    "write-only-input": lambda program: unreadable_input(
+        program, "0>" + shlex.quote(os.path.join(program.tmp, "in"))),
+    "full-device": full_device,
+    "closed-output": closed_output,
+    "answer-too-large": answer_too_large,
+    "reader-leaves": lambda program: reader_leaves(program, sigpipe=False),
+    "sigpipe": lambda program: reader_leaves(program, sigpipe=True),
+}
+
+
+def check(name, arguments, program):
+    if name in ARGUMENT_CHECKS and len(arguments) == 1:
+        ARGUMENT_CHECKS[name](program, arguments[0])
+    elif name in CHECKS and not arguments:
+        CHECKS[name](program)
+    else:
+        raise Mistake(f"no check {name!r} with {len(arguments)} arguments")
+
+
+def main(argv):
+    global PROMPT, ROWS  # pylint: disable=global-statement
+    PROMPT, ROWS = read_table()
+    if argv == ["names"]:
+        print("\n".join(ROWS))
+        return
+    if len(argv) == 2 and argv[0] == "screen":
+        print("\n".join(terminal_screen(argv[1])[:2]))
+        return
+    windows = console = False
+    valgrind = None
+    while argv and argv[0].startswith("--"):
+        option = argv.pop(0)
+        if option == "--windows":
+            windows = True
+        elif option == "--console-takes-terminal":
+            console = True
+        elif option == "--memcheck" and argv:
+            valgrind = argv.pop(0)
+        else:
+            raise Mistake(f"unknown option {option}")
+    if "--" not in argv or argv.index("--") == 0 or argv[-1] == "--":
+        raise Mistake(__doc__.split("\n\n")[1])
+    split = argv.index("--")
+    name, arguments, command = argv[0], argv[1:split], argv[split + 1:]
+    # Under wine, the services that the program starts may hold a file of
+    # the folder open after it ends, which a FUSE file system then keeps as
+    # a hidden file, and the folder cannot go: that is no failure.
+    try:
+        tmp = tempfile.TemporaryDirectory(prefix="dialogue.", ignore_cleanup_errors=True)
+    except OSError as error:
+        raise Mistake(f"cannot make a temporary folder: {error}") from error
+    with tmp as folder:
+        check(name, arguments, Program(command, windows, valgrind, console, folder))
+
+
+if __name__ == "__main__":
+    try:
+        main(sys.argv[1:])
+    except Mistake as mistake:
+        print(f"dialogue.py: {mistake}", file=sys.stderr)
+        sys.exit(2)
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        sys.exit(1)
+    except Skip as skip:
+        print(f"SKIP: {skip}")
+        sys.exit(77)
