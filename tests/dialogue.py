@@ -248,9 +248,11 @@ class Program:
         self.expect_answer(line, *self.run(data, **options))
 
 
-def answer_rows(program, **options):
+def answer_all(program, cases, **options):
+    """Runs each case, a name, an input and the line it must answer; fails
+    naming every case answered wrongly."""
     failed = []
-    for name, (data, line) in ROWS.items():
+    for name, data, line in cases:
         try:
             program.answer(data, line, **options)
             print(f"ok: {name}: {show(data)} answers {line.decode()}")
@@ -258,7 +260,11 @@ def answer_rows(program, **options):
             print(f"FAILED: {name}: {failure}")
             failed.append(name)
     if failed:
-        raise Failure(f"{len(failed)} rows answered wrongly: {' '.join(failed)}")
+        raise Failure(f"answered wrongly: {' '.join(failed)}")
+
+
+def answer_rows(program, **options):
+    answer_all(program, [(name, data, line) for name, (data, line) in ROWS.items()], **options)
 
 
 def document_table(path):
@@ -298,7 +304,7 @@ def answer_document(program, path):
     table = document_table(path)
     if not table:
         raise Mistake(f"no table of unusual input in {path}")
-    failed = []
+    cases = []
     for given, answer in table:
         if re.fullmatch(r"`.*`", given):
             data = given[1:-1].encode() + b"\n"
@@ -306,15 +312,8 @@ def answer_document(program, path):
             data = b""
         else:
             raise Mistake(f"{path}: no input that a test can send in the row {given!r}")
-        line = re.sub(r" \(.*\)$", "", answer).encode()
-        try:
-            program.answer(data, line)
-            print(f"ok: {show(data)} answers {line.decode()}")
-        except Failure as failure:
-            print(f"FAILED: {show(data)}: {failure}")
-            failed.append(given)
-    if failed:
-        raise Failure(f"{path} shows wrong answers for {' '.join(failed)}")
+        cases.append((given, data, re.sub(r" \(.*\)$", "", answer).encode()))
+    answer_all(program, cases)
 
 
 def read_exactly(stream, size, seconds, program):
