@@ -7,6 +7,8 @@
 # written, in a folder that holds a copy of OUTDIR, under conditions as
 # unlike the first release's as one machine allows:
 #
+#   - in a folder whose path holds a blank, quotes and a letter beyond
+#     ASCII, so that the release runs from such a checkout;
 #   - as the user nobody where the caller is root, under umask 077;
 #   - with every variable set that a build tool heeds and a release must
 #     not: compiler and Debian build flags, gzip's, tar's and zip's
@@ -37,13 +39,14 @@ version=${version%.buildinfo}
 work=$(mktemp -d)
 chmod 755 "$work"
 tmp="$work/tmp dir é"
+download="$work/the \"release\" é"
 cleanup() {
   if mountpoint -q "$tmp"; then fusermount -u "$tmp" || umount -l "$tmp"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir "$work/download" "$work/backing" "$tmp"
-cp "$first"/* "$work/download/"
+mkdir "$download" "$work/backing" "$tmp"
+cp "$first"/* "$download/"
 disorderfs --quiet --shuffle-dirents=yes --multi-user=yes "$work/backing" "$tmp" >/dev/null
 
 tar -xzOf "$first/linearsearch-$version-Linux.tar.gz" "linearsearch-$version-Linux/share/doc/linearsearch/README.md" \
@@ -53,11 +56,11 @@ echo "+ $rebuild"
 status=0
 as=()
 if [ "$(id -u)" -eq 0 ]; then
-  chown -R nobody "$work/download" "$work/backing"
+  chown -R nobody "$download" "$work/backing"
   as=(runuser -u nobody --)
 fi
 (
-  cd "$work/download"
+  cd "$download"
   umask 077
   "${as[@]}" env HOME=/nonexistent TMPDIR="$tmp" CDPATH=.:/nonexistent \
     CXXFLAGS=-fno-inline LDFLAGS=-Wl,--build-id=none DEB_BUILD_OPTIONS=noopt \
@@ -68,9 +71,9 @@ fi
   echo "DIFFERENT: the rebuild failed; what it made follows"
   status=1
 }
-[ -d "$work/download/rebuilt" ] || exit 1
+[ -d "$download/rebuilt" ] || exit 1
 
-if ! diff <(cd "$first" && ls -A) <(cd "$work/download/rebuilt" && ls -A); then
+if ! diff <(cd "$first" && ls -A) <(cd "$download/rebuilt" && ls -A); then
   echo "DIFFERENT: the rebuilt release holds other files"
   status=1
 fi
@@ -81,20 +84,20 @@ for file in "$first"/*; do
   SHA256SUMS)
     # Its lines of the files compared.
     same() { grep -v '[.]buildinfo$' "$1"; }
-    if cmp -s <(same "$file") <(same "$work/download/rebuilt/$name"); then
+    if cmp -s <(same "$file") <(same "$download/rebuilt/$name"); then
       echo "same checksums in the rebuilt release"
       continue
     fi
     ;;
   *)
-    if cmp -s "$file" "$work/download/rebuilt/$name"; then
+    if cmp -s "$file" "$download/rebuilt/$name"; then
       echo "same bytes in the rebuilt release: $name ($(sha256sum <"$file" | cut -c1-16))"
       continue
     fi
     ;;
   esac
   echo "DIFFERENT in the rebuilt release: $name"
-  diffoscope "$file" "$work/download/rebuilt/$name" | head -60 || :
+  diffoscope "$file" "$download/rebuilt/$name" | head -60 || :
   status=1
 done
 [ $status -eq 0 ]
