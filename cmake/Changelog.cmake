@@ -2,16 +2,27 @@
 # SPDX-License-Identifier: MIT
 #
 # The version that a build carries, its notes and its date, all read from
-# CHANGELOG.md.
+# CHANGELOG.md, which is read strictly: a line that is not of its form stops
+# configuring with a message that names the line.
 #
-# A release X.Y.Z is the version in project(), with an entry headed
-# "## X.Y.Z - YYYY-MM-DD" and nothing under "## Unreleased". Between
-# releases the items of "## Unreleased" are the changes since the last one,
-# and project() names the next version, which has no entry yet: a build
-# then carries the development version X.Y.Z~dev, which no user takes for
-# a release and which Debian orders before X.Y.Z. Anything else stops
-# configuring with a message that says what to mend. The result is
-# LINEARSEARCH_VERSION.
+# The form: a preamble (the licence comment, the title "# Changelog" and
+# prose), then the sections. The first may be "## Unreleased"; each other is
+# headed "## X.Y.Z - YYYY-MM-DD", with a real calendar date, newest first:
+# each version below the one above it, and dated no later. In a section,
+# every line is blank, an item that begins "- ", or a line that continues
+# the item above it, indented by two blanks. Any other heading, item mark or
+# paragraph would be text that the notes leave out, so it is a mistake, as
+# is a dated entry with no item.
+#
+# A release X.Y.Z is the version in project(), with an entry of its own and
+# no item under "## Unreleased". Between releases, project() names the next
+# version, above the newest entry's, and has no entry yet: a build then
+# carries the development version X.Y.Z~dev, which no user takes for a
+# release and which Debian orders before X.Y.Z; "## Unreleased" holds the
+# changes since the last release, none at first. In a git checkout, only
+# the release's own commit, the one that added its heading, carries the
+# release's version: a later commit stops configuring until the next
+# version is opened. The result is LINEARSEARCH_VERSION.
 #
 # The notes are the items of the version's entry, or of "## Unreleased":
 # RELEASE-NOTES.md in the build folder, a release's notes and the Debian
@@ -24,68 +35,222 @@
 # its changelog, it is the entry's date at 00:00 UTC; a development build
 # takes the date of the newest dated entry, the release it follows.
 # SOURCE_DATE_EPOCH from the environment, where it is set, comes first
-# (packaging/release.sh unsets it). The results are LINEARSEARCH_ENTRY_DATE,
-# the entry's date as written,
+# (packaging/release.sh runs with an environment of its own). The results
+# are LINEARSEARCH_ENTRY_DATE, the entry's date as written,
 # LINEARSEARCH_SOURCE_DATE_EPOCH, in seconds since 1970, and
 # LINEARSEARCH_RELEASE_DATE, as YYYY-MM-DD. The time is put in the
 # environment as SOURCE_DATE_EPOCH, where string(TIMESTAMP) reads it.
 #
 # A change to CHANGELOG.md configures the build again.
 
+# tests/changelog.py runs it as a script on other changelogs, with
+# CHANGELOG, PROJECT_VERSION and PROJECT_BINARY_DIR set, and
+# PROJECT_SOURCE_DIR where it tries the git check.
+
 include_guard(GLOBAL)
 
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS CHANGELOG.md)
-file(READ CHANGELOG.md changelog)
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_minimum_required(VERSION 3.25)
+else()
+  set(CHANGELOG "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS CHANGELOG.md)
+endif()
 
-# The text of the section headed $heading, up to the next heading.
-function(linearsearch_section heading result)
-  string(FIND "${changelog}" "\n${heading}\n" start)
-  if(start EQUAL -1)
-    set(${result} "" PARENT_SCOPE)
-    return()
-  endif()
-  string(LENGTH "\n${heading}\n" length)
-  math(EXPR start "${start} + ${length}")
-  string(SUBSTRING "${changelog}" ${start} -1 text)
-  string(FIND "${text}" "\n## " end)
-  string(SUBSTRING "${text}" 0 ${end} text)
-  string(STRIP "${text}" text)
-  set(${result} "${text}" PARENT_SCOPE)
+function(linearsearch_changelog_mistake number text why)
+  string(ASCII 1 semicolon)
+  string(ASCII 2 open)
+  string(ASCII 3 close)
+  string(REPLACE "${semicolon}" ";" text "${text}")
+  string(REPLACE "${open}" "[" text "${text}")
+  string(REPLACE "${close}" "]" text "${text}")
+  message(FATAL_ERROR "CHANGELOG.md:${number}: ${why}: \"${text}\"")
 endfunction()
 
-set(date_form "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]")
-file(STRINGS CHANGELOG.md dated REGEX "^## [^ ]+ - ${date_form}$")
-string(REPLACE "." "\\." version "${PROJECT_VERSION}")
-list(FILTER dated INCLUDE REGEX "^## ${version} - ")
-list(LENGTH dated entries)
-linearsearch_section("## Unreleased" unreleased)
+# Whether version $a is above version $b, each X.Y.Z.
+function(linearsearch_version_above a b result)
+  set(${result} FALSE PARENT_SCOPE)
+  if(a VERSION_GREATER b)
+    set(${result} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
 
-if(unreleased MATCHES "(^|\n)- ")
-  if(entries GREATER 0)
+# The lines, with a semicolon, which would split CMake's lists, and the
+# brackets, within which a list is not split, standing as control
+# characters meanwhile.
+file(READ "${CHANGELOG}" changelog)
+string(ASCII 1 semicolon)
+string(ASCII 2 open)
+string(ASCII 3 close)
+string(REPLACE ";" "${semicolon}" changelog "${changelog}")
+string(REPLACE "[" "${open}" changelog "${changelog}")
+string(REPLACE "]" "${close}" changelog "${changelog}")
+string(REGEX REPLACE "\n$" "" changelog "${changelog}")
+string(REPLACE "\n" ";" lines "${changelog}")
+
+set(number 0)
+set(in_comment FALSE)
+set(section "")          # "" in the preamble, else Unreleased or a version
+set(sections "")         # every section, in order
+set(item_open FALSE)     # whether the line above is part of an item
+set(newest_version "")
+set(newest_date "")
+set(date_form "([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])")
+foreach(line IN LISTS lines)
+  math(EXPR number "${number} + 1")
+  if(line MATCHES "^#")
+    if(NOT section STREQUAL "" AND NOT section STREQUAL "Unreleased" AND NOT section_items)
+      linearsearch_changelog_mistake(${section_line} "${section_heading}" "an entry with no item")
+    endif()
+    if(section STREQUAL "" AND line STREQUAL "# Changelog")
+      continue()
+    endif()
+    if(line STREQUAL "## Unreleased")
+      if(sections)
+        linearsearch_changelog_mistake(${number} "${line}"
+          "\"## Unreleased\" stands above every dated entry, once")
+      endif()
+      set(section Unreleased)
+    elseif(line MATCHES "^## ([0-9]+\\.[0-9]+\\.[0-9]+) - ${date_form}$")
+      set(version "${CMAKE_MATCH_1}")
+      set(year "${CMAKE_MATCH_2}")
+      set(month "${CMAKE_MATCH_3}")
+      set(day "${CMAKE_MATCH_4}")
+      set(days 31)
+      if(month EQUAL 4 OR month EQUAL 6 OR month EQUAL 9 OR month EQUAL 11)
+        set(days 30)
+      elseif(month EQUAL 2)
+        math(EXPR by4 "${year} % 4")
+        math(EXPR by100 "${year} % 100")
+        math(EXPR by400 "${year} % 400")
+        set(days 28)
+        if((by4 EQUAL 0 AND NOT by100 EQUAL 0) OR by400 EQUAL 0)
+          set(days 29)
+        endif()
+      endif()
+      if(year LESS 1970 OR month LESS 1 OR month GREATER 12
+          OR day LESS 1 OR day GREATER days)
+        linearsearch_changelog_mistake(${number} "${line}"
+          "${year}-${month}-${day} is no calendar date from 1970 on")
+      endif()
+      if(newest_version STREQUAL "")
+        set(newest_version "${version}")
+        set(newest_date "${year}-${month}-${day}")
+      elseif(NOT previous_version VERSION_GREATER version)
+        linearsearch_changelog_mistake(${number} "${line}"
+          "entries run newest first, and ${version} is not below ${previous_version}, above it")
+      elseif("${year}-${month}-${day}" STRGREATER previous_date)
+        linearsearch_changelog_mistake(${number} "${line}"
+          "entries run newest first, and ${version} is dated after ${previous_version}, above it")
+      endif()
+      set(previous_version "${version}")
+      set(previous_date "${year}-${month}-${day}")
+      set(section "${version}")
+      set(date_of_${version} "${year}-${month}-${day}")
+      set(heading_of_${version} "${line}")
+    else()
+      linearsearch_changelog_mistake(${number} "${line}"
+        "a heading that is neither \"## Unreleased\" nor \"## X.Y.Z - YYYY-MM-DD\"")
+    endif()
+    list(APPEND sections "${section}")
+    set(section_line ${number})
+    set(section_heading "${line}")
+    set(section_items FALSE)
+    set(notes_of_${section} "")
+    set(item_open FALSE)
+    continue()
+  endif()
+  if(section STREQUAL "")
+    # The preamble: the licence comment, and prose.
+    if(line MATCHES "^- |^[*+] ")
+      linearsearch_changelog_mistake(${number} "${line}"
+        "an item before any heading \"## Unreleased\" or \"## X.Y.Z - YYYY-MM-DD\"")
+    endif()
+    continue()
+  endif()
+  if(line STREQUAL "")
+    set(item_open FALSE)
+  elseif(line MATCHES "^- [^ ]")
+    set(item_open TRUE)
+    set(section_items TRUE)
+  elseif(item_open AND line MATCHES "^  [^ ]")
+  else()
+    linearsearch_changelog_mistake(${number} "${line}"
+      "under \"## ${section}\", a line that is neither an item (\"- \") nor the continuation of one, indented by two blanks, which the notes would leave out")
+  endif()
+  string(APPEND notes_of_${section} "${line}\n")
+endforeach()
+if(NOT section STREQUAL "" AND NOT section STREQUAL "Unreleased" AND NOT section_items)
+  linearsearch_changelog_mistake(${section_line} "${section_heading}" "an entry with no item")
+endif()
+if(newest_version STREQUAL "")
+  message(FATAL_ERROR "CHANGELOG.md has no dated entry \"## X.Y.Z - YYYY-MM-DD\" to date a build with")
+endif()
+
+string(REGEX MATCH "(^|\n)- " unreleased_items "${notes_of_Unreleased}")
+if(DEFINED date_of_${PROJECT_VERSION})
+  if(NOT PROJECT_VERSION STREQUAL newest_version)
+    message(FATAL_ERROR "CHANGELOG.md: ${PROJECT_VERSION}, the version in project(), "
+      "was released before ${newest_version}, the newest entry: raise project(VERSION) "
+      "above ${newest_version}")
+  endif()
+  if(unreleased_items)
     message(FATAL_ERROR "CHANGELOG.md has items under \"## Unreleased\", but "
       "${PROJECT_VERSION}, the version in project(), is released already: raise "
       "it to the next version, or move the items into a new dated entry")
   endif()
-  set(LINEARSEARCH_VERSION "${PROJECT_VERSION}~dev")
-  set(notes "${unreleased}")
-  # The newest dated entry: the first.
-  file(STRINGS CHANGELOG.md heading REGEX "^## [^ ]+ - ${date_form}$" LIMIT_COUNT 1)
-  if(NOT heading)
-    message(FATAL_ERROR "CHANGELOG.md has no dated entry to date a development build with")
-  endif()
-elseif(entries EQUAL 1)
   set(LINEARSEARCH_VERSION "${PROJECT_VERSION}")
-  set(heading "${dated}")
-  linearsearch_section("${heading}" notes)
-else()
+  set(notes "${notes_of_${PROJECT_VERSION}}")
+  set(entry_date "${date_of_${PROJECT_VERSION}}")
+  # Only the commit that made the release carries its version: the one that
+  # added its heading. A later one, with other bytes, would build as the
+  # release too. (A source archive has no history, and is a commit's tree.)
+  find_program(LINEARSEARCH_GIT git)
+  if(EXISTS "${PROJECT_SOURCE_DIR}/.git" AND LINEARSEARCH_GIT)
+    string(REPLACE "${semicolon}" ";" heading "${heading_of_${PROJECT_VERSION}}")
+    execute_process(
+      COMMAND "${LINEARSEARCH_GIT}" -c "safe.directory=${PROJECT_SOURCE_DIR}" rev-parse HEAD
+      WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+      OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+    if(NOT failed)
+      execute_process(
+        COMMAND "${LINEARSEARCH_GIT}" -c "safe.directory=${PROJECT_SOURCE_DIR}"
+          log -1 --format=%H "-S${heading}" HEAD -- CHANGELOG.md
+        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+        OUTPUT_VARIABLE released OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+    endif()
+    if(NOT failed AND NOT released STREQUAL "" AND NOT released STREQUAL head)
+      string(REGEX MATCH "[0-9]+$" next "${PROJECT_VERSION}")
+      math(EXPR next "${next} + 1")
+      string(REGEX REPLACE "[0-9]+$" "${next}" next "${PROJECT_VERSION}")
+      message(FATAL_ERROR "${PROJECT_VERSION} was released by commit ${released}, and "
+        "this commit, ${head}, comes after it: it would build as ${PROJECT_VERSION} "
+        "with other bytes. Open the next version first, as CONTRIBUTING.md says after a "
+        "release: raise project(VERSION) in CMakeLists.txt (to ${next}, say) and put "
+        "\"## Unreleased\" above the entry of ${PROJECT_VERSION} in CHANGELOG.md")
+    endif()
+  endif()
+elseif(NOT "Unreleased" IN_LIST sections)
   message(FATAL_ERROR "CHANGELOG.md has no entry headed \"## ${PROJECT_VERSION} - "
     "YYYY-MM-DD\" for version ${PROJECT_VERSION}, the version in project(), "
-    "nor items under \"## Unreleased\" for a development build of it")
+    "nor a section \"## Unreleased\" for a development build of it")
+elseif(NOT PROJECT_VERSION VERSION_GREATER newest_version)
+  message(FATAL_ERROR "CHANGELOG.md: ${PROJECT_VERSION}, the version in project(), has no "
+    "entry and is not above ${newest_version}, the newest release: raise project(VERSION)")
+else()
+  set(LINEARSEARCH_VERSION "${PROJECT_VERSION}~dev")
+  set(notes "${notes_of_Unreleased}")
+  set(entry_date "${newest_date}")
 endif()
 set(LINEARSEARCH_VERSION "${LINEARSEARCH_VERSION}" CACHE INTERNAL "the version a build carries")
-file(WRITE "${PROJECT_BINARY_DIR}/RELEASE-NOTES.md" "${notes}\n")
-
-string(REGEX MATCH "${date_form}$" entry_date "${heading}")
+string(STRIP "${notes}" notes)
+string(REPLACE "${semicolon}" ";" notes "${notes}")
+string(REPLACE "${open}" "[" notes "${notes}")
+string(REPLACE "${close}" "]" notes "${notes}")
+if(notes STREQUAL "")
+  file(WRITE "${PROJECT_BINARY_DIR}/RELEASE-NOTES.md" "")
+else()
+  file(WRITE "${PROJECT_BINARY_DIR}/RELEASE-NOTES.md" "${notes}\n")
+endif()
 set(LINEARSEARCH_ENTRY_DATE "${entry_date}" CACHE INTERNAL "the date of the entry a build is dated from")
 
 if(DEFINED ENV{SOURCE_DATE_EPOCH})

@@ -81,6 +81,10 @@ import time
 from pathlib import Path
 
 TABLE = Path(__file__).with_name("dialogue.table")
+ROOT = Path(__file__).resolve().parent.parent
+SOURCE = ROOT / "src" / "linearsearch.cpp"
+# The documents that state the program's facts, and what each must state.
+DOCUMENTS = {}
 RUN_SECONDS = 30
 ESCAPES = {"\\": b"\\", "|": b"|", "n": b"\n", "r": b"\r", "t": b"\t"}
 READ_ERROR = b"linearsearch: read error on standard input"
@@ -145,6 +149,13 @@ def read_table():
             if re.fullmatch(r"\s*(#.*)?", line):
                 continue
             parts = fields(line)
+            if parts[0] == "document" and len(parts) == 3:
+                if not Path(ROOT, parts[1]).is_file():
+                    raise Mistake(f"{where}: no document {parts[1]} in the source")
+                if not set(parts[2].split()) <= {"list", "table"}:
+                    raise Mistake(f"{where}: a document must state the list or a table: {parts[2]!r}")
+                DOCUMENTS[parts[1]] = parts[2].split()
+                continue
             if parts[0] == "prompt" and len(parts) == 2:
                 if prompt is not None:
                     raise Mistake(f"{where}: a second prompt")
@@ -297,11 +308,114 @@ def document_table(path):
     raise Mistake(f"no reader for the document {path}")
 
 
+# An answer, wherever a document shows one.
+ANSWER = re.compile(r"Element (-?\d+) (?:found at index \d+|not found)")
+# A statement of the list: in prose, and as code's initializer.
+LIST_IN_PROSE = re.compile(r"fixed list[\s\"/*,:]+(-?\d+(?:,[\s\"/*]+-?\d+)*)")
+LIST_IN_CODE = re.compile(r"\blist(?:\[\])?\s*=\s*\{([^}]*)\}")
+
+
+def source_facts():
+    """The list and the prompt, as the program's source holds them."""
+    text = SOURCE.read_text(encoding="utf-8")
+    listed = re.search(r"const std::int32_t list\[\] = \{([^}]*)\};", text)
+    prompt = re.search(r'std::cout << "([^"\\]*)";', text)
+    if not listed or not prompt:
+        raise Mistake(f"{SOURCE}: no list or no prompt where the program defines them")
+    return [int(value) for value in listed.group(1).split(",")], prompt.group(1)
+
+
+def plain_lines(path, text):
+    """The document's lines as its reader sees them, markup left out, and
+    whether each is part of an example of the dialogue."""
+    lines, examples, inside = [], [], False
+    for line in text.splitlines():
+        example = False
+        if path.endswith(".md"):
+            if line.startswith("```"):
+                inside = line == "```console"
+                line = ""
+            example = inside
+        elif path.endswith(".1.in"):
+            if line in (".nf", ".fi"):
+                inside = line == ".nf"
+            line = re.sub(r"\\f(\(..|.)|\\\((lq|rq)", "", line).replace("\\-", "-")
+            example = inside
+        elif path.endswith(".txt.in"):
+            example = line.startswith("    ")
+        elif path.endswith((".cpp", ".c")):
+            example = line.startswith("//   ")
+            line = re.sub(r"^\s*//", "", line)
+        lines.append(line)
+        examples.append(example)
+    return lines, examples
+
+
+def document_facts(path):
+    """What the document states of the list and the prompt that differs from
+    the source, and each answer it shows, with the input that must give it:
+    in an example of the dialogue, the input typed after the prompt; else
+    the answer's own value."""
+    listed, prompt = source_facts()
+    text = Path(ROOT, path).read_text(encoding="utf-8")
+    wrong, stated, cases = [], [], []
+    for pattern in (LIST_IN_PROSE, LIST_IN_CODE):
+        for match in pattern.finditer(text):
+            number = text.count("\n", 0, match.start()) + 1
+            values = [int(value) for value in re.findall(r"-?\d+", match.group(1))]
+            stated.append("list")
+            if values != listed:
+                wrong.append(f"{path}:{number}: the list {values}, not the program's {listed}")
+    if path.endswith((".c", ".cpp")):
+        for match in re.finditer(r'"([^"\n]*: )"', text):
+            number = text.count("\n", 0, match.start()) + 1
+            if match.group(1) != prompt:
+                wrong.append(f"{path}:{number}: the prompt {match.group(1)!r}, not the "
+                             f"program's {prompt!r}")
+    lines, examples = plain_lines(path, text)
+    for number, line in enumerate(lines, 1):
+        for match in ANSWER.finditer(line):
+            given = match.group(1)
+            before = line[:match.start()].lstrip()
+            if examples[number - 1] and before and not re.search(r"\s{2,}$", before):
+                if before != prompt:
+                    wrong.append(f"{path}:{number}: the prompt {before!r}, not the program's "
+                                 f"{prompt!r}")
+            elif examples[number - 1] and not before:
+                typed = lines[number - 2].strip() if number > 1 else ""
+                if typed.startswith(prompt):
+                    given = typed[len(prompt):]
+                else:
+                    wrong.append(f"{path}:{number - 1}: the line before the answer is not the "
+                                 f"prompt {prompt!r} and what was typed: {typed!r}")
+            cases.append((f"{path}:{number}", given.encode() + b"\n", match.group(0).encode()))
+    return wrong, stated, cases
+
+
 def answer_document(program, path):
-    """Runs every row of the document's table: an input in backquotes is
-    typed, then Enter; "end of input" is input that ends before any number.
-    A remark in brackets after the answer is not part of it."""
-    table = document_table(path)
+    """Checks what the document states against the source and the program:
+    the list, the prompt, and every answer it shows (document_facts); then,
+    where it has one, runs every row of its table of unusual input: an input
+    in backquotes is typed, then Enter; "end of input" is input that ends
+    before any number. A remark in brackets after the answer is not part of
+    it."""
+    if path not in DOCUMENTS:
+        raise Mistake(f"{path} is no document of {TABLE}")
+    wrong, stated, cases = document_facts(path)
+    for fact in DOCUMENTS[path]:
+        if fact == "list" and "list" not in stated:
+            wrong.append(f"{path}: states the fixed list nowhere that the check can read it")
+    for where in wrong:
+        print(f"FAILED: {where}")
+    try:
+        answer_all(program, cases)
+    except Failure as failure:
+        wrong.append(str(failure))
+    if wrong:
+        raise Failure(f"{path} states what the program does not: see above")
+    if "table" not in DOCUMENTS[path]:
+        return
+    table = document_table(str(ROOT / path))
     if not table:
         raise Mistake(f"no table of unusual input in {path}")
     cases = []
@@ -670,6 +784,9 @@ def main(argv):
     PROMPT, ROWS = read_table()
     if argv == ["names"]:
         print("\n".join(ROWS))
+        return
+    if argv == ["documents"]:
+        print("\n".join(DOCUMENTS))
         return
     if len(argv) == 2 and argv[0] == "screen":
         print("\n".join(terminal_screen(argv[1])[:2]))

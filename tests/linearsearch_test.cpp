@@ -85,7 +85,7 @@ struct Case {
   std::int32_t expected;
 };
 
-// A run with the program's list, 3, 7, 1, 9, 5: a copy, so main's own list
+// A run like the program's fixed list, 3, 7, 1, 9, 5: a copy, so main's own list
 // is checked by the dialogue tests, which run the program.
 TEST(LinearSearch, FindsEachElementOfARunLikeTheProgramsListAndNothingElse) {
   const std::int32_t list[] = {3, 7, 1, 9, 5};

@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: the linearsearch authors
+# SPDX-License-Identifier: MIT
+"""Runs cmake/Changelog.cmake, the one reader of CHANGELOG.md, on the
+project's changelog and on copies of it with one fault each, and checks
+that the copies stop it with a message naming the line of the fault; then,
+in a git repository of its own, that only the commit that released a
+version carries it.
+
+usage: changelog.py CMAKE VERSION
+
+VERSION is the version in project(). The exit status is 0 when every case
+holds, 1 otherwise.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+SCRIPT = ROOT / "cmake" / "Changelog.cmake"
+RUN_SECONDS = 60
+# The section "## Unreleased", its items with it.
+UNRELEASED = r"^## Unreleased\n(?:(?!## ).*\n)*"
+
+# Each case: a name, a text of the changelog and what replaces it (the
+# first occurrence), and the line of the fault, as the copy then has it,
+# or None where the copy must be read. The fault's line must be named as
+# CHANGELOG.md:N. "UNRELEASED" stands for the section "## Unreleased" with
+# its items, and "NEWEST" for the newest dated heading.
+CASES = [
+    ("the project's changelog", "", "", None),
+    ("an item under Unreleased", "UNRELEASED", "## Unreleased\n\n- A change.\n  More of it.\n", None),
+    ("a leap day", "NEWEST", "## 9.0.0 - 2028-02-29\n\n- A change.\n\nNEWEST", None),
+    ("an item marked *", "UNRELEASED", "## Unreleased\n\n* A change.\n", "* A change."),
+    ("an item marked +", "UNRELEASED", "## Unreleased\n\n+ A change.\n", "+ A change."),
+    ("a paragraph", "UNRELEASED", "## Unreleased\n\nA change.\n", "A change."),
+    ("a line that continues no item", "UNRELEASED", "## Unreleased\n\n- A change.\n\n  More.\n",
+     "  More."),
+    ("a subheading", "UNRELEASED", "## Unreleased\n\n### Added\n\n- A change.\n", "### Added"),
+    ("Unreleased in lower case", "UNRELEASED", "## unreleased\n\n- A change.\n", "## unreleased"),
+    ("Unreleased in brackets", "UNRELEASED", "## [Unreleased]\n\n- A change.\n", "## [Unreleased]"),
+    ("Unreleased with a trailing blank", "UNRELEASED", "## Unreleased \n\n- A change.\n",
+     "## Unreleased "),
+    ("Unreleased below an entry", "UNRELEASED", "", "## Unreleased"),
+    ("a heading with two blanks", "NEWEST", "## 9.0.0 -  2026-12-30\n\n- A change.\n\nNEWEST",
+     "## 9.0.0 -  2026-12-30"),
+    ("a heading without its date", "NEWEST", "## 9.0.0\n\n- A change.\n\nNEWEST", "## 9.0.0"),
+    ("month 13", "NEWEST", "## 9.0.0 - 2026-13-45\n\n- A change.\n\nNEWEST", "## 9.0.0 - 2026-13-45"),
+    ("30 February", "NEWEST", "## 9.0.0 - 2027-02-30\n\n- A change.\n\nNEWEST", "## 9.0.0 - 2027-02-30"),
+    ("29 February of a year that is no leap year", "NEWEST",
+     "## 9.0.0 - 2100-02-29\n\n- A change.\n\nNEWEST", "## 9.0.0 - 2100-02-29"),
+    ("the date 0000-00-00", "NEWEST", "## 9.0.0 - 0000-00-00\n\n- A change.\n\nNEWEST",
+     "## 9.0.0 - 0000-00-00"),
+    ("31 April", "NEWEST", "## 9.0.0 - 2027-04-31\n\n- A change.\n\nNEWEST", "## 9.0.0 - 2027-04-31"),
+    ("an entry without an item", "NEWEST", "## 9.0.0 - 2027-01-01\n\nNEWEST", "## 9.0.0 - 2027-01-01"),
+    ("an older version above a newer one", "NEWEST", "## 0.0.1 - 2027-01-01\n\n- A change.\n\nNEWEST",
+     "NEWEST"),
+    ("a newer version dated before an older one", "NEWEST",
+     "## 9.0.0 - 2000-01-01\n\n- A change.\n\nNEWEST", "NEWEST"),
+]
+
+
+def configure(cmake, changelog, version, folder, source=None):
+    """Runs the reader on the changelog; returns its status and message."""
+    command = [cmake, f"-DCHANGELOG={changelog}", f"-DPROJECT_VERSION={version}",
+               f"-DPROJECT_BINARY_DIR={folder}"]
+    if source:
+        command.append(f"-DPROJECT_SOURCE_DIR={source}")
+    done = subprocess.run(command + ["-P", str(SCRIPT)], capture_output=True, text=True,
+                          timeout=RUN_SECONDS, check=False,
+                          env={k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"})
+    return done.returncode, done.stderr
+
+
+def main(cmake, version):
+    text = (ROOT / "CHANGELOG.md").read_text(encoding="utf-8")
+    unreleased = re.search(UNRELEASED, text, re.M)
+    newest = re.search(r"^## \d+\.\d+\.\d+ - .*$", text, re.M).group(0)
+    failed = []
+    with tempfile.TemporaryDirectory(prefix="changelog.") as tmp:
+        for name, old, new, fault in CASES:
+            copy = text
+            if old == "UNRELEASED":
+                copy = text[:unreleased.start()] + text[unreleased.end():] if unreleased else text
+                if new:
+                    at = copy.index(newest)
+                    copy = copy[:at] + new + "\n" + copy[at:]
+                else:  # below the newest entry
+                    at = copy.index("\n## ", copy.index(newest) + 1) + 1
+                    copy = copy[:at] + "## Unreleased\n\n" + copy[at:]
+            elif old == "NEWEST":
+                copy = text.replace(newest, new.replace("NEWEST", newest), 1)
+            path = Path(tmp, "CHANGELOG.md")
+            path.write_text(copy, encoding="utf-8")
+            status, message = configure(cmake, path, version if fault or old != "NEWEST"
+                                        else "9.0.1", tmp)
+            if fault is None:
+                ok = status == 0
+                expected = "read"
+            else:
+                fault = fault.replace("NEWEST", newest)
+                number = copy.splitlines().index(fault) + 1
+                expected = f"stopped at CHANGELOG.md:{number}"
+                ok = status != 0 and f"CHANGELOG.md:{number}:" in message
+            print(f"{'ok' if ok else 'FAILED'}: {name}: {expected}")
+            if not ok:
+                print(message)
+                failed.append(name)
+        failed += release_commit(cmake, version, text, tmp)
+    if failed:
+        print(f"FAIL: {', '.join(failed)}")
+    return 1 if failed else 0
+
+
+def release_commit(cmake, version, text, tmp):
+    """In a repository of its own, the commit that adds a version's heading
+    carries the version; a later one does not configure as it."""
+    git = shutil.which("git")
+    if not git:
+        print("SKIP: the release commit, for want of git")
+        return []
+    repo = Path(tmp, "repo")
+    repo.mkdir()
+    released = re.sub(UNRELEASED, "", text, flags=re.M)
+    released = re.sub(r"^## \d+\.\d+\.\d+ - ", f"## {version} - ", released, count=1, flags=re.M)
+    env = dict(os.environ, GIT_CONFIG_GLOBAL=os.devnull, GIT_CONFIG_NOSYSTEM="1",
+               GIT_AUTHOR_NAME="changelog.py", GIT_AUTHOR_EMAIL="changelog@linearsearch.invalid",
+               GIT_COMMITTER_NAME="changelog.py", GIT_COMMITTER_EMAIL="changelog@linearsearch.invalid")
+
+    def commit(message, **files):
+        for name, content in files.items():
+            Path(repo, name).write_text(content, encoding="utf-8")
+        subprocess.run([git, "add", "."], cwd=repo, env=env, check=True, timeout=RUN_SECONDS)
+        subprocess.run([git, "commit", "-q", "-m", message], cwd=repo, env=env, check=True,
+                       timeout=RUN_SECONDS)
+
+    subprocess.run([git, "init", "-q"], cwd=repo, env=env, check=True, timeout=RUN_SECONDS)
+    failed = []
+    steps = [
+        ("the release commit carries the release's version", "CHANGELOG.md", released, version, 0),
+        ("a later commit does not", "program.cpp", "// a change\n", version, 1),
+        ("nor does it once it has changed the changelog elsewhere", "CHANGELOG.md",
+         released.replace("# Changelog", "# Changelog\n\nMore prose.", 1), version, 1),
+        ("the next version, opened with no change, does", "CHANGELOG.md",
+         re.sub(r"^(## \d)", r"## Unreleased\n\n\1", released, count=1, flags=re.M),
+         next_version(version), 0),
+    ]
+    for name, file, content, carried, expected in steps:
+        commit(name, **{file: content})
+        status, message = configure(cmake, repo / "CHANGELOG.md", carried, tmp, source=repo)
+        ok = (status == 0) == (expected == 0)
+        print(f"{'ok' if ok else 'FAILED'}: {name}")
+        if not ok:
+            print(message)
+            failed.append(name)
+    return failed
+
+
+def next_version(version):
+    major, minor, patch = version.split(".")
+    return f"{major}.{minor}.{int(patch) + 1}"
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print(__doc__.split("\n\n")[1], file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(*sys.argv[1:]))
