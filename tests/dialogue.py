@@ -38,9 +38,24 @@ Linux alone. CHECK is one of:
   terminal          a user at a pseudo-terminal waits for the prompt, types
                     the row "fourth" and Enter, and sees the answer without
                     ever closing the input
-  rest-of-file      standard input is a regular file: on Linux, what follows
-                    the number is left in it for the next command to read;
-                    on Windows nothing is
+  terminal-blank-line
+                    the same, but Enter on an empty line first, after which
+                    the program still waits
+  terminal-end-of-input
+                    the end-of-input key, Ctrl-D, at the prompt: the answer
+                    of the row "empty" on the prompt's line
+  arguments         the row "fourth" with arguments, which change nothing
+  rest-of-file      standard input is a regular file of more than two
+                    blocks: on Linux, what follows the number is left in it
+                    for the next command to read; on Windows, what follows
+                    the first block
+  rest-of-pipe      standard input is a pipe that holds the same before the
+                    program reads: what follows the first block is left in
+                    it for the next reader
+  interrupted       SIGINT while the program waits for input ends it, with
+                    the prompt alone written
+  closed-output-and-error
+                    standard output and standard error are closed: status 1
   long-input        64 MiB of white space before the number: answered, and
                     the memory used does not grow with it
   long-number       a number of 70 million digits under a limit of 100 MB of
@@ -85,6 +100,8 @@ ROOT = Path(__file__).resolve().parent.parent
 SOURCE = ROOT / "src" / "linearsearch.cpp"
 # The documents that state the program's facts, and what each must state.
 DOCUMENTS = {}
+# The size of the blocks in which the C runtime reads standard input.
+BLOCK = 0
 RUN_SECONDS = 30
 ESCAPES = {"\\": b"\\", "|": b"|", "n": b"\n", "r": b"\r", "t": b"\t"}
 READ_ERROR = b"linearsearch: read error on standard input"
@@ -140,7 +157,9 @@ def fields(text):
 
 
 def read_table():
-    """The prompt, and each row's name, input and line, in order."""
+    """The prompt, and each row's name, input and line, in order; the
+    documents and the block size are kept as they are read."""
+    global BLOCK  # pylint: disable=global-statement
     prompt, rows = None, {}
     with open(TABLE, encoding="utf-8") as lines:
         for number, line in enumerate(lines, 1):
@@ -155,6 +174,9 @@ def read_table():
                 if not set(parts[2].split()) <= {"list", "table"}:
                     raise Mistake(f"{where}: a document must state the list or a table: {parts[2]!r}")
                 DOCUMENTS[parts[1]] = parts[2].split()
+                continue
+            if parts[0] == "block" and len(parts) == 2:
+                BLOCK = int(parts[1])
                 continue
             if parts[0] == "prompt" and len(parts) == 2:
                 if prompt is not None:
@@ -216,12 +238,12 @@ class Program:
                 message += "\n--- valgrind:\n" + log.read()
         raise Failure(message)
 
-    def run(self, data, shell_redirection=None, **options):
-        """Runs the program on the input bytes, or on the standard input and
-        output that `options` give; returns its status, standard output and
-        error. A redirection of sh's, such as '<&-', is made by sh, which
-        then runs the program in its place."""
-        argv = self.argv()
+    def run(self, data, shell_redirection=None, arguments=(), **options):
+        """Runs the program, with the arguments given, on the input bytes, or
+        on the standard input and output that `options` give; returns its
+        status, standard output and error. A redirection of sh's, such as
+        '<&-', is made by sh, which then runs the program in its place."""
+        argv = self.argv() + list(arguments)
         if shell_redirection:
             argv = ["sh", "-c", f'exec "$@" {shell_redirection}', "sh"] + argv
         options.setdefault("stdout", subprocess.PIPE)
@@ -599,19 +621,63 @@ def reader_leaves(program, sigpipe):
         program.expect_error(WRITE_ERROR, status, err)
 
 
-def rest_of_file(program):
-    """From a regular file, the next command gets what follows the number,
-    on Linux: the file's offset is left there."""
+def block_input():
+    """The row "second-number-unread" and filler after it, to more than two
+    of the blocks in which the C runtime reads; and where its number ends."""
     data, line = row("second-number-unread")
+    data += b"x" * (2 * BLOCK + 1808) + b"\n"
+    return data, line, re.match(rb"\s*[+-]?\d+", data).end()
+
+
+def rest_of_file(program):
+    """From a regular file, the next command gets what follows the number
+    on Linux, where the C library leaves the file's offset there at exit;
+    on Windows, what follows the first block, which the runtime read."""
+    data, line, end = block_input()
     path = os.path.join(program.tmp, "in.txt")
     Path(path).write_bytes(data)
     with open(path, "rb") as given:
         status, out, err = program.run(None, stdin=given)
         offset = os.lseek(given.fileno(), 0, os.SEEK_CUR)
     program.expect_answer(line, status, out, err)
-    number = re.match(rb"\s*[+-]?\d+", data)
-    rest = b"" if program.windows else data[number.end():]
+    rest = data[BLOCK:] if program.windows else data[end:]
     program.expect(("the rest of the file, left to the next command", rest, data[offset:]))
+
+
+def rest_of_pipe(program):
+    """From a pipe that holds the whole input before the program reads, the
+    next reader of the pipe gets what follows the first block, on every
+    platform: the program takes a block, whatever of it it uses."""
+    data, line, _ = block_input()
+    reader, writer = os.pipe()
+    try:
+        os.write(writer, data)
+        os.close(writer)
+        writer = None
+        status, out, err = program.run(None, stdin=reader)
+        rest = b""
+        while chunk := os.read(reader, 1 << 16):
+            rest += chunk
+    finally:
+        os.close(reader)
+        if writer is not None:
+            os.close(writer)
+    program.expect_answer(line, status, out, err)
+    program.expect(("the rest of the pipe, left to the next reader", data[BLOCK:], rest))
+
+
+def interrupted(program):
+    """SIGINT while the program waits for input, as Ctrl-C at a terminal
+    sends it: the signal ends it, with the prompt alone written."""
+    started = Started(program)
+    with started as process:
+        shown = read_exactly(process.stdout, len(PROMPT), RUN_SECONDS, program)
+        process.send_signal(signal.SIGINT)
+        status = started.wait()
+        out = shown + process.stdout.read()
+        err = process.stderr.read()
+    program.expect(("exit status, as SIGINT ended it", -signal.SIGINT, status),
+                   ("standard output", PROMPT, out), ("standard error", b"", err))
 
 
 def in_locale(program):
@@ -681,9 +747,14 @@ def terminal(program):
     only once the read has begun, and takes keys typed before that as the
     line mode turned them (Enter as Ctrl-J); with --console-takes-terminal
     the user waits for it to do so before typing."""
-    import termios  # pylint: disable=import-outside-toplevel
     data, _ = row("fourth")
-    expected = terminal_screen("fourth")
+    at_terminal(program, [data.rstrip(b"\n") + b"\r"], terminal_screen("fourth"))
+
+
+def at_terminal(program, keys, expected):
+    """Types each of the keys in turn at the prompt, and sees the screen
+    `expected`; after each but the last, the program must still wait."""
+    import termios  # pylint: disable=import-outside-toplevel
     try:
         master, slave = os.openpty()
     except OSError as error:
@@ -725,9 +796,13 @@ def terminal(program):
             if time.monotonic() > deadline:
                 failed("the console did not take the terminal")
             time.sleep(0.01)
-        os.write(master, data.rstrip(b"\n") + b"\r")  # the Enter key
+        for key in keys[:-1]:
+            os.write(master, key)
+            if read_until(lambda lines, col: "Element" in "".join(lines), 1):
+                failed(f"an answer after {show(key)}, where the program must wait")
+        os.write(master, keys[-1])
         if not read_until(lambda lines, col: len(lines) >= len(expected), 5):
-            failed("no answer within 5 seconds of Enter")
+            failed(f"no answer within 5 seconds of {show(keys[-1])}")
         try:
             status = process.wait(timeout=5)
         except subprocess.TimeoutExpired:
@@ -745,6 +820,21 @@ def terminal(program):
                    ("standard error", b"", Path(errors_path).read_bytes()))
 
 
+def terminal_blank_line(program):
+    """Enter on an empty line, then the row "fourth": the program waits for
+    the number, which it then answers."""
+    data, line = row("fourth")
+    at_terminal(program, [b"\r", data.rstrip(b"\n") + b"\r"],
+                [PROMPT.decode().rstrip(), data.rstrip(b"\n").decode(), line.decode(), ""])
+
+
+def terminal_end_of_input(program):
+    """The end-of-input key at the prompt, Ctrl-D: the answer of the row
+    "empty" stands on the prompt's line."""
+    _, line = row("empty")
+    at_terminal(program, [b"\x04"], [(PROMPT + line).decode(), ""])
+
+
 # The checks, by name: those that take an argument, and those that do not.
 ARGUMENT_CHECKS = {
     "row": lambda program, name: program.answer(*row(name)),
@@ -755,7 +845,15 @@ CHECKS = {
     "locale": in_locale,
     "prompts-first": prompts_first,
     "terminal": terminal,
+    "terminal-blank-line": terminal_blank_line,
+    "terminal-end-of-input": terminal_end_of_input,
+    "arguments": lambda program: program.answer(
+        *row("fourth"), arguments=["--help", "-", "5"]),
     "rest-of-file": rest_of_file,
+    "rest-of-pipe": rest_of_pipe,
+    "interrupted": interrupted,
+    "closed-output-and-error": lambda program: program.expect(
+        ("exit status", 1, program.run(row("fourth")[0], shell_redirection=">&- 2>&-")[0])),
     "long-input": long_input,
     "long-number": long_number,
     "directory-input": lambda program: unreadable_input(program, "</"),
