@@ -14,7 +14,10 @@
 #   - once the Windows program's tests run under wine, which the builds must
 #     reach first, SIGINT goes to the terminal's foreground process group,
 #     as Ctrl-C sends it, and then, during the clean-up, SIGINT and SIGTERM
-#     again.
+#     again;
+#   - then the delivery into OUTDIR alone, of a release of 32 MiB, is
+#     interrupted as the clean-up does, at ten instants over it, and must
+#     leave OUTDIR absent or whole.
 #
 # The release must end with a non-zero status, leave no OUTDIR, no process
 # of its running, wine's included, and nothing in its TMPDIR.
@@ -42,8 +45,7 @@ fail() {
 }
 
 # The clone, dated tomorrow.
-safe="safe.directory=$here/.git"
-git -c "$safe" clone --quiet --upload-pack="git -c '$safe' upload-pack" "$here" "$work/clone"
+bash "$here/packaging/clone.sh" "$here" "$work/clone"
 tomorrow=$(date -u -d tomorrow +%F)
 sed -i "0,/^## \([^ ]*\) - [0-9-]*$/s//## \1 - $tomorrow/" "$work/clone/CHANGELOG.md"
 GIT_AUTHOR_DATE="${tomorrow}T12:00:00Z" GIT_COMMITTER_DATE="${tomorrow}T12:00:00Z" \
@@ -117,3 +119,28 @@ if [ -n "$left" ]; then
 fi
 [ -z "$(ls -A "$work/tmp")" ] || fail "the interrupted release left files in its TMPDIR: $(ls -A "$work/tmp")"
 echo "interrupted-release.sh: stopped, with no OUTDIR, no process and no file left"
+
+# The delivery, interrupted as the release's clean-up ends it, SIGTERM to
+# its process group, at instants spread over it: OUTDIR must then be
+# absent or whole, and nothing else left beside it.
+mkdir "$work/release" "$work/deliveries"
+for file in a.tar.gz b.deb c.zip NOTES.md; do head -c 8M /dev/urandom >"$work/release/$file"; done
+whole=0
+for delay in 0 0.002 0.005 0.01 0.02 0.03 0.05 0.08 0.12 0.2; do
+  out=$work/deliveries/out
+  setsid bash "$here/packaging/deliver.sh" "$work/release" "$out" 2>/dev/null &
+  delivery=$!
+  sleep "$delay"
+  kill -TERM -- "-$delivery" 2>/dev/null || :
+  wait "$delivery" || :
+  if [ -e "$out" ]; then
+    if ! (cd "$out" && sha256sum --quiet -c SHA256SUMS) || [ "$(find "$out" -mindepth 1 | wc -l)" -ne 5 ]; then
+      fail "a delivery interrupted after ${delay}s left $out part-written: $(ls -A "$out")"
+    fi
+    whole=$((whole + 1))
+  fi
+  [ "$(ls -A "$work/deliveries")" = "$( [ -e "$out" ] && echo out)" ] ||
+    fail "a delivery interrupted after ${delay}s left $(ls -A "$work/deliveries")"
+  rm -rf "$out"
+done
+echo "interrupted-release.sh: 10 deliveries interrupted: $whole whole, the others absent, nothing left"

@@ -3,19 +3,25 @@
 # SPDX-License-Identifier: MIT
 #
 # Checks, in seconds, what packaging/release.sh refuses before any build,
-# each time with a message that says why, and that a delivery into OUTDIR
-# is whole or nothing:
+# and that a delivery into OUTDIR is whole or nothing. A refusal must end
+# with status 1 within REFUSED_SECONDS, which no build fits in, leave no
+# OUTDIR and nothing in its TMPDIR, and name what it refuses:
 #
-#   - a checkout with an uncommitted change to a tracked file, named;
+#   - a change to a tracked file, unstaged, and another one staged;
+#   - a TMPDIR that is not absolute, and one whose path holds any of the
+#     characters that the builds or wine cannot take, each tried;
+#   - an OUTDIR that is not empty;
 #   - the release of X.Y.Z while "## Unreleased" in CHANGELOG.md holds
 #     items, which it would leave out;
-#   - a TMPDIR whose path holds a character that the builds cannot take,
-#     named;
-#   - an OUTDIR that is not empty;
+#   - a source archive whose files are not the tree of the commit it names;
+#   - in a clone with a replace ref on the program's blob, the program's
+#     export-ignore in .git/info/attributes and a smudge filter for *.cpp
+#     in .git/config, a version other than the source's: the archive the
+#     release makes there must be the commit's tree, so the refusal is of
+#     the version;
 #   - a delivery into a file system too small for it, which must leave
-#     nothing behind (as root, which can mount one);
-#   - a second delivery into the same OUTDIR, which must leave the first
-#     whole.
+#     nothing behind (as root, which can mount one), and a second delivery
+#     into the same OUTDIR, which must leave the first whole.
 #
 #   packaging/refusals.sh VERSION      the version the checkout carries
 
@@ -24,6 +30,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 1 ] || { echo "usage: packaging/refusals.sh VERSION" >&2; exit 2; }
 version=$1
+REFUSED_SECONDS=30
 
 work=$(mktemp -d)
 cleanup() {
@@ -31,6 +38,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+mkdir "$work/tmp"
 
 failed=0
 fail() {
@@ -39,35 +47,60 @@ fail() {
 }
 
 # Runs the release with the arguments given, in the clone, and checks that
-# it fails before any build, saying $1.
+# it is refused as it must be, naming $1.
 refused() {
-  local why=$1 status=0
+  local named=$1 status=0 started=$SECONDS
   shift
-  (cd "$work/clone" && "$@") >"$work/log" 2>&1 || status=$?
-  if [ $status -eq 0 ] || grep -q '^== the .* workflows' "$work/log" || ! grep -qF -- "$why" "$work/log"; then
+  (cd "$work/clone" && TMPDIR=${TMPDIR_OF_RELEASE:-$work/tmp} timeout 600 "$@") >"$work/log" 2>&1 || status=$?
+  if [ $status -ne 1 ] || [ $((SECONDS - started)) -gt $REFUSED_SECONDS ] ||
+    ! grep -qF -- "$named" "$work/log" || [ -e "$work/out" ] || [ -n "$(ls -A "$work/tmp")" ]; then
     cat "$work/log"
-    fail "not refused before any build with \"$why\": $*"
+    fail "not refused within $REFUSED_SECONDS seconds with status 1, naming \"$named\", and nothing left: $*"
   else
     echo "refused: $(tail -n 1 "$work/log")"
   fi
-  [ ! -e "$work/out" ] || fail "the refused release made its OUTDIR"
+  rm -rf "$work/out" "$work/tmp"/*
 }
 
-safe="safe.directory=$here/.git"
-git -c "$safe" clone --quiet --upload-pack="git -c '$safe' upload-pack" "$here" "$work/clone"
-commit=(git -C "$work/clone" -c user.name=refusals.sh -c user.email=refusals@linearsearch.invalid
-  commit --quiet -a)
+bash "$here/packaging/clone.sh" "$here" "$work/clone"
+git=(git -C "$work/clone" -c user.name=refusals.sh -c user.email=refusals@linearsearch.invalid)
+release=(packaging/release.sh "$version" "$work/out")
 
 echo "// a change" >>"$work/clone/src/linearsearch.cpp"
-refused "commit them first: src/linearsearch.cpp" packaging/release.sh "$version" "$work/out"
-git -C "$work/clone" checkout --quiet -- src/linearsearch.cpp
+refused "src/linearsearch.cpp" "${release[@]}"
+"${git[@]}" add src/linearsearch.cpp
+refused "src/linearsearch.cpp" "${release[@]}"
+"${git[@]}" reset --quiet --hard
 
-mkdir "$work/tmp\"dir"
-refused "the character '\"'" env TMPDIR="$work/tmp\"dir" packaging/release.sh "$version" "$work/out"
+TMPDIR_OF_RELEASE=relative refused "not an absolute path" "${release[@]}"
+for character in '$' "\\" ';' $'\n' $'\t' '"' "'" '#' '*' '?' '<' '>' '|' ':'; do
+  mkdir "$work/tmp$character"
+  TMPDIR_OF_RELEASE="$work/tmp$character" refused "the character ${character@Q}" "${release[@]}"
+  rm -rf "${work:?}/tmp$character"
+done
 
 mkdir "$work/full"
 touch "$work/full/notes"
-refused "$work/full is not empty" packaging/release.sh "$version" "$work/full"
+refused "$work/full is not an empty folder" packaging/release.sh "$version" "$work/full"
+
+# A source archive that names the commit but holds another program.
+git -C "$work/clone" archive --prefix="linearsearch-$version/" -o "$work/source.tar" HEAD
+mkdir "$work/other"
+tar -xf "$work/source.tar" -C "$work/other"
+echo "// another program" >>"$work/other/linearsearch-$version/src/linearsearch.cpp"
+tar -rf "$work/source.tar" -C "$work/other" "linearsearch-$version/src/linearsearch.cpp"
+gzip -n "$work/source.tar"
+refused "src/linearsearch.cpp has other bytes" "${release[@]}" "$work/source.tar.gz"
+
+# The checkout's own git settings, which must not reach the archive.
+blob=$(echo "// replaced" | git -C "$work/clone" hash-object -w --stdin)
+git -C "$work/clone" replace "$(git -C "$work/clone" rev-parse HEAD:src/linearsearch.cpp)" "$blob"
+echo "src/linearsearch.cpp export-ignore" >>"$work/clone/.git/info/attributes"
+git -C "$work/clone" config filter.spoil.smudge "sed s/int32_t/int64_t/"
+echo "*.cpp filter=spoil" >>"$work/clone/.git/info/attributes"
+refused "version 0.0.0 is not the version the source carries" packaging/release.sh 0.0.0 "$work/out"
+git -C "$work/clone" replace -d "$(git -C "$work/clone" rev-parse HEAD:src/linearsearch.cpp)"
+rm "$work/clone/.git/info/attributes"
 
 # An item under "## Unreleased", and the release of the version that the
 # items would go into.
@@ -75,12 +108,12 @@ python3 - "$work/clone/CHANGELOG.md" <<'PYTHON'
 import re, sys
 path = sys.argv[1]
 text = open(path, encoding="utf-8").read()
-text = re.sub(r"^## Unreleased\n\n", "", text, flags=re.M)
+text = re.sub(r"^## Unreleased\n(?:(?!## ).*\n)*", "", text, flags=re.M)
 text = re.sub(r"^(## [^ ]+ - )", "## Unreleased\n\n- A change.\n\n\\1", text, count=1, flags=re.M)
 open(path, "w", encoding="utf-8").write(text)
 PYTHON
-"${commit[@]}" -m "A change under Unreleased"
-refused 'Unreleased' packaging/release.sh "${version%~dev}" "$work/out"
+"${git[@]}" commit --quiet -am "A change under Unreleased"
+refused '"## Unreleased"' packaging/release.sh "${version%~dev}" "$work/out"
 
 # The delivery of a release of three files, which fill a file system of
 # 32 pages of 4 KiB, so that only SHA256SUMS finds no room.
@@ -94,8 +127,8 @@ if [ "$(id -u)" -eq 0 ]; then
   mount -t tmpfs -o size=128k tmpfs "$work/small"
   if "${deliver[@]}" "$work/small/out" 2>"$work/log"; then
     fail "a delivery into a full file system succeeded"
-  elif [ -e "$work/small/out" ]; then
-    fail "a delivery into a full file system left $(ls -A "$work/small/out")"
+  elif [ -n "$(ls -A "$work/small")" ]; then
+    fail "a delivery into a full file system left $(ls -A "$work/small")"
   else
     echo "a delivery into a full file system: $(cat "$work/log"), and nothing left"
   fi
@@ -106,8 +139,8 @@ fi
 if "${deliver[@]}" "$work/out" 2>"$work/log"; then
   fail "a second delivery into $work/out succeeded"
 elif ! (cd "$work/out" && sha256sum --quiet -c SHA256SUMS) ||
-  [ "$(find "$work/out" -mindepth 1 | wc -l)" -ne 4 ] || grep -q SHA256SUMS "$work/out/SHA256SUMS"; then
-  fail "a second delivery spoilt the first: $(ls -A "$work/out")"
+  [ "$(find "$work/out" -mindepth 1 | wc -l)" -ne 4 ] || [ -n "$(find "$work" -maxdepth 1 -name '.out.*')" ]; then
+  fail "a second delivery spoilt the first, or left its folder: $(ls -A "$work/out")"
 else
   echo "a second delivery: $(cat "$work/log"), and the first whole"
 fi

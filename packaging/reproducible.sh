@@ -38,6 +38,17 @@ version=${version%.buildinfo}
 
 work=$(mktemp -d)
 chmod 755 "$work"
+
+# The source archive is the tree of the commit it names, as this checkout
+# holds it; the rebuild, which has no checkout, cannot tell.
+archive=$first/linearsearch-$version.tar.gz
+gzip -dc "$archive" >"$work/source.tar"
+commit=$(git get-tar-commit-id <"$work/source.tar")
+GIT_NO_REPLACE_OBJECTS=1 git -c "safe.directory=$here" -C "$here" ls-tree -r -z "$commit" |
+  python3 "$here/packaging/source-is-commit.py" "$work/source.tar" "linearsearch-$version" ||
+  { echo "DIFFERENT: $archive is not the tree of commit $commit"; exit 1; }
+echo "the source archive is the tree of commit $commit"
+rm "$work/source.tar"
 tmp="$work/tmp dir é"
 download="$work/the \"release\" é"
 cleanup() {

@@ -85,8 +85,8 @@ struct Case {
   std::int32_t expected;
 };
 
-// A run like the program's fixed list, 3, 7, 1, 9, 5: a copy, so main's own list
-// is checked by the dialogue tests, which run the program.
+// A run like the program's fixed list, 3, 7, 1, 9, 5: a copy, so main's own
+// list is checked by the dialogue tests, which run the program.
 TEST(LinearSearch, FindsEachElementOfARunLikeTheProgramsListAndNothingElse) {
   const std::int32_t list[] = {3, 7, 1, 9, 5};
   const Case cases[] = {{3, 0},   {7, 1},   {1, 2},     {9, 3},    {5, 4},
