@@ -80,9 +80,7 @@ elif [ -z "$archive" ]; then
   fail "$top is no git checkout: release its source archive with packaging/release.sh VERSION OUTDIR ARCHIVE"
 fi
 if [ -z "$archive" ]; then
-  changed=$(git -C "$top" -c core.quotePath=false status --porcelain --untracked-files=no | cut -c4-)
-  [ -z "$changed" ] ||
-    fail "these tracked files have changes, staged or not, which a release of the commit would leave out; commit them first: ${changed//$'\n'/ }"
+  bash "$top/packaging/committed.sh" "$top" release.sh || exit 1
 else
   [ -f "$archive" ] || fail "$archive is not a source archive"
   archive=$(cd "$(dirname "$archive")" && pwd)/$(basename "$archive")

@@ -27,11 +27,13 @@ RUN_SECONDS = 60
 # The section "## Unreleased", its items with it.
 UNRELEASED = r"^## Unreleased\n(?:(?!## ).*\n)*"
 
-# Each case: a name, a text of the changelog and what replaces it (the
-# first occurrence), and the line of the fault, as the copy then has it,
-# or None where the copy must be read. The fault's line must be named as
-# CHANGELOG.md:N. "UNRELEASED" stands for the section "## Unreleased" with
-# its items, and "NEWEST" for the newest dated heading.
+# Each case: a name, the part of the changelog that the copy changes and
+# what stands there instead, and the line of the fault, as the copy then
+# has it, or None where the copy must be read. The fault's line must be
+# named as CHANGELOG.md:N. The part is "UNRELEASED", the section
+# "## Unreleased" with its items, put back above the newest entry (or,
+# where nothing stands instead, below it); "NEWEST", the newest dated
+# heading, which "NEWEST" in the text instead stands for; or "", nothing.
 CASES = [
     ("the project's changelog", "", "", None),
     ("an item under Unreleased", "UNRELEASED", "## Unreleased\n\n- A change.\n  More of it.\n", None),
@@ -97,8 +99,9 @@ def main(cmake, version):
                 copy = text.replace(newest, new.replace("NEWEST", newest), 1)
             path = Path(tmp, "CHANGELOG.md")
             path.write_text(copy, encoding="utf-8")
-            status, message = configure(cmake, path, version if fault or old != "NEWEST"
-                                        else "9.0.1", tmp)
+            # A copy with an entry of 9.0.0 is read as the development of 9.0.1.
+            status, message = configure(cmake, path, "9.0.1" if "## 9.0.0 " in copy else version,
+                                        tmp)
             if fault is None:
                 ok = status == 0
                 expected = "read"

@@ -300,10 +300,10 @@ def answer_rows(program, **options):
     answer_all(program, [(name, data, line) for name, (data, line) in ROWS.items()], **options)
 
 
-def document_table(path):
-    """The table of unusual input that a document shows its reader: each
-    row's input as the reader sees it, and its answer, as written."""
-    text = Path(path).read_text(encoding="utf-8")
+def document_table(path, text):
+    """The table of unusual input that the document at path, of the text
+    given, shows its reader: each row's input as the reader sees it, and
+    its answer, as written."""
     if path.endswith(".md"):
         section = re.search(r"^## Unusual input\n(.*?)(?=^## |\Z)", text, re.M | re.S)
         table = re.search(r"^\|.*?(?=^[^|]|\Z)", section.group(1), re.M | re.S) if section else None
@@ -373,19 +373,19 @@ def plain_lines(path, text):
     return lines, examples
 
 
-def document_facts(path):
-    """What the document states of the list and the prompt that differs from
-    the source, and each answer it shows, with the input that must give it:
-    in an example of the dialogue, the input typed after the prompt; else
-    the answer's own value."""
+def document_facts(path, text):
+    """What the document, of the text given, states of the list and the
+    prompt that differs from the source; whether it states the list; and
+    each answer it shows, with the input that must give it: in an example of
+    the dialogue, the input typed after the prompt; else the answer's own
+    value."""
     listed, prompt = source_facts()
-    text = Path(ROOT, path).read_text(encoding="utf-8")
-    wrong, stated, cases = [], [], []
+    wrong, cases, states_list = [], [], False
     for pattern in (LIST_IN_PROSE, LIST_IN_CODE):
         for match in pattern.finditer(text):
             number = text.count("\n", 0, match.start()) + 1
             values = [int(value) for value in re.findall(r"-?\d+", match.group(1))]
-            stated.append("list")
+            states_list = True
             if values != listed:
                 wrong.append(f"{path}:{number}: the list {values}, not the program's {listed}")
     if path.endswith((".c", ".cpp")):
@@ -411,7 +411,7 @@ def document_facts(path):
                     wrong.append(f"{path}:{number - 1}: the line before the answer is not the "
                                  f"prompt {prompt!r} and what was typed: {typed!r}")
             cases.append((f"{path}:{number}", given.encode() + b"\n", match.group(0).encode()))
-    return wrong, stated, cases
+    return wrong, states_list, cases
 
 
 def answer_document(program, path):
@@ -423,10 +423,10 @@ def answer_document(program, path):
     it."""
     if path not in DOCUMENTS:
         raise Mistake(f"{path} is no document of {TABLE}")
-    wrong, stated, cases = document_facts(path)
-    for fact in DOCUMENTS[path]:
-        if fact == "list" and "list" not in stated:
-            wrong.append(f"{path}: states the fixed list nowhere that the check can read it")
+    text = Path(ROOT, path).read_text(encoding="utf-8")
+    wrong, states_list, cases = document_facts(path, text)
+    if "list" in DOCUMENTS[path] and not states_list:
+        wrong.append(f"{path}: states the fixed list nowhere that the check can read it")
     for where in wrong:
         print(f"FAILED: {where}")
     try:
@@ -437,7 +437,7 @@ def answer_document(program, path):
         raise Failure(f"{path} states what the program does not: see above")
     if "table" not in DOCUMENTS[path]:
         return
-    table = document_table(str(ROOT / path))
+    table = document_table(path, text)
     if not table:
         raise Mistake(f"no table of unusual input in {path}")
     cases = []
