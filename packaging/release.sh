@@ -18,9 +18,9 @@
 # package installed, at its version), RELEASE-NOTES.md and SHA256SUMS.
 #
 # The source archive is the commit's tree, byte for byte: git archive
-# writes it in a bare repository of the release's own, fetched from the
-# checkout with replace refs off and no git setting of the caller's, the
-# system's or the checkout's (its attributes, filters, line ends); then
+# writes it in a bare clone of the release's own, made with replace refs
+# off, and with no git setting of the caller's, the system's or the
+# checkout's (its attributes, filters, line ends); then
 # source-is-commit.py reads it back against the commit's tree. A given
 # archive is checked so against the commit it names where this checkout
 # holds that commit. The archive is unpacked in a folder of the release's
@@ -128,8 +128,8 @@ step() {
 
 echo "== the source archive"
 if [ -z "$archive" ]; then
-  git init --quiet --bare "$work/repository"
-  git -C "$work/repository" fetch --quiet --no-tags "$top" "$commit"
+  bash "$top/packaging/clone.sh" "$top" "$work/repository" --bare --no-local --no-tags
+  git -C "$work/repository" cat-file -e "$commit^{commit}" || fail "the clone of $top lacks commit $commit"
   git -C "$work/repository" -c tar.umask=022 archive --format=tar --prefix="$name/" -o "$work/source.tar" "$commit"
   gzip -9n <"$work/source.tar" >"$work/dist/$name.tar.gz"
 else
