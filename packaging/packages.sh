@@ -66,7 +66,7 @@ has() {
 answers() {
   local options=()
   if [ "$1" = --windows ]; then
-    options=(--windows)
+    options=(--platform wine)
     shift
   fi
   python3 "$here/tests/dialogue.py" "${options[@]}" rows -- "$@" >"$work/dialogue" ||

@@ -3,26 +3,26 @@
 # SPDX-License-Identifier: MIT
 """Runs the real linearsearch program and checks every byte it writes, what
 it writes to standard error, its exit status, and that it ends in time. It
-is the one reader of dialogue.table, the table of the program's prompt and
-answers.
+is the one reader of dialogue.table, the table of the program's prompt,
+answers and error lines, and of the platforms that each check runs on and
+the row it uses.
 
-usage: dialogue.py names
-       dialogue.py screen NAME
-       dialogue.py [--windows] [--memcheck VALGRIND] [--console-takes-terminal]
+usage: dialogue.py names | documents | checks PLATFORM | screen NAME
+       dialogue.py [--platform PLATFORM] [--memcheck VALGRIND]
                    CHECK [ARG] -- COMMAND [ARG...]
 
-`names` prints the name of every row of the table; `screen NAME` prints
-the two lines that a user at a terminal sees when typing the row's input.
-COMMAND runs the program, behind an emulator such as wine where it is built
-for another platform. --windows says that the program is a Windows one:
-it ends its lines with CRLF, no signal ends it when its reader has gone,
-and the C runtime reads its input a block at a time. --memcheck runs the
-program under valgrind's memory checker, whose own messages go to a log
-of their own, shown when the check fails; an error it finds makes the exit
-status 99. --console-takes-terminal is for the terminal check under wine
-(see there). The checks that need POSIX (all but the rows, the documents,
-and the unreadable input and closed output, which sh redirects) run on
-Linux alone. CHECK is one of:
+`names` prints the name of every row of the table, `documents` the path of
+every document it names, `checks PLATFORM` every check that it runs on
+PLATFORM; `screen NAME` prints the two lines that a user at a terminal
+sees when typing the row's input. COMMAND runs the program, behind an
+emulator such as wine where it is built for another platform. PLATFORM,
+linux by default, is one of the table's: on wine and msvc the program is a
+Windows one, which ends its lines with CRLF and leaves another rest of a
+file to the next reader, and under wine the terminal check waits for wine's
+console to take the terminal (see there). --memcheck runs the program
+under valgrind's memory checker, whose own messages go to a log of their
+own, shown when the check fails; an error it finds makes the exit status
+99. CHECK is one of:
 
   row NAME          the row NAME of the table: its input arrives on a pipe;
                     the output is the prompt, the row's line and a line end;
@@ -102,10 +102,15 @@ SOURCE = ROOT / "src" / "linearsearch.cpp"
 DOCUMENTS = {}
 # The size of the blocks in which the C runtime reads standard input.
 BLOCK = 0
+# The lines that the program writes on standard error when it fails.
+ERRORS = {}
+# Each check beyond the rows: the platforms it runs on, and the name of
+# the row it uses, or None.
+CHECK_TABLE = {}
 RUN_SECONDS = 30
 ESCAPES = {"\\": b"\\", "|": b"|", "n": b"\n", "r": b"\r", "t": b"\t"}
-READ_ERROR = b"linearsearch: read error on standard input"
-WRITE_ERROR = b"linearsearch: write error on standard output"
+# The platforms a check may run on (the table says which it does).
+PLATFORMS = ("linux", "sanitized", "wine", "msvc")
 
 
 class Mistake(Exception):
@@ -175,6 +180,16 @@ def read_table():
                     raise Mistake(f"{where}: a document must state the list or a table: {parts[2]!r}")
                 DOCUMENTS[parts[1]] = parts[2].split()
                 continue
+            if parts[0] in ("read-error", "write-error") and len(parts) == 2:
+                ERRORS[parts[0]] = unescape(parts[1], where)
+                continue
+            if parts[0] == "check" and len(parts) == 4:
+                name, platforms, used = parts[1], parts[2].split(), parts[3] or None
+                if not platforms or not set(platforms) <= set(PLATFORMS):
+                    raise Mistake(f"{where}: the check {name} runs on platforms of "
+                                  f"{', '.join(PLATFORMS)}, not {parts[2]!r}")
+                CHECK_TABLE[name] = (platforms, used)
+                continue
             if parts[0] == "block" and len(parts) == 2:
                 BLOCK = int(parts[1])
                 continue
@@ -192,8 +207,15 @@ def read_table():
             if name in rows:
                 raise Mistake(f"{where}: a second row named {name}")
             rows[name] = (unescape(given, where), unescape(answer, where))
-    if prompt is None:
-        raise Mistake(f"{TABLE}: no prompt")
+    if prompt is None or set(ERRORS) != {"read-error", "write-error"}:
+        raise Mistake(f"{TABLE}: no prompt, read-error or write-error line")
+    for name, (_, used) in CHECK_TABLE.items():
+        if name not in CHECKS:
+            raise Mistake(f"{TABLE}: the check {name} is not one of dialogue.py's")
+        if used is not None and used not in rows:
+            raise Mistake(f"{TABLE}: the check {name} uses the row {used}, which is not there")
+    if set(CHECKS) - set(CHECK_TABLE):
+        raise Mistake(f"{TABLE}: no line for the checks {' '.join(set(CHECKS) - set(CHECK_TABLE))}")
     return prompt, rows
 
 
@@ -214,9 +236,11 @@ def show(data):
 class Program:
     """The program under test, and the temporary folder of the check."""
 
-    def __init__(self, command, windows, valgrind, console_takes_terminal, tmp):
+    def __init__(self, command, platform, valgrind, tmp):
         self.command = command
-        self.console_takes_terminal = console_takes_terminal
+        windows = platform in ("wine", "msvc")
+        # wine's console takes the terminal only once the read has begun.
+        self.console_takes_terminal = platform == "wine"
         self.eol = b"\r\n" if windows else b"\n"
         self.windows = windows
         self.tmp = tmp
@@ -497,8 +521,7 @@ class Started:
             self.program.fail(f"the program did not end within {RUN_SECONDS} seconds")
 
 
-def prompts_first(program):
-    data, line = row("fourth")
+def prompts_first(program, data, line):
     started = Started(program)
     with started as process:
         shown = read_exactly(process.stdout, len(PROMPT), RUN_SECONDS, program)
@@ -516,27 +539,27 @@ def peak_memory(pid):
         return int(re.search(r"^VmHWM:\s*(\d+)", status.read(), re.M).group(1))
 
 
-def long_input(program):
+def long_input(program, data, line):
     # Memory is sampled while the program reads: once it has taken in the
     # first MiB, and again when it has taken in all 64 (a writer to a pipe
     # waits until the reader has drained all but the pipe's small buffer).
-    data, line = row("last")
     blanks = b"  \t \n" * (1 << 18)  # a MiB and a quarter of white space
-    started = Started(program, stdout=open(os.path.join(program.tmp, "out"), "wb"))
-    with started as process:
-        if not os.path.exists(f"/proc/{process.pid}/status"):
-            raise Skip("no /proc to read memory use from")
-        process.stdin.write(blanks[:1 << 20])
-        process.stdin.flush()
-        early = peak_memory(process.pid)
-        for _ in range(63):
+    with open(os.path.join(program.tmp, "out"), "wb") as out:
+        started = Started(program, stdout=out)
+        with started as process:
+            if not os.path.exists(f"/proc/{process.pid}/status"):
+                raise Skip("no /proc to read memory use from")
             process.stdin.write(blanks[:1 << 20])
-        process.stdin.flush()
-        late = peak_memory(process.pid)
-        process.stdin.write(data)
-        process.stdin.close()
-        status = started.wait()
-        err = process.stderr.read()
+            process.stdin.flush()
+            early = peak_memory(process.pid)
+            for _ in range(63):
+                process.stdin.write(blanks[:1 << 20])
+            process.stdin.flush()
+            late = peak_memory(process.pid)
+            process.stdin.write(data)
+            process.stdin.close()
+            status = started.wait()
+            err = process.stderr.read()
     out = Path(program.tmp, "out").read_bytes()
     program.expect_answer(line, status, out, err)
     print(f"peak resident memory: {early} KiB after 1 MiB of input, {late} KiB after 64 MiB")
@@ -550,18 +573,17 @@ def limit_resource(limit, value):
     resource.setrlimit(getattr(resource, limit), (value, value))
 
 
-def long_number(program):
+def long_number(program, data, line):
     # 70 million digits 0, then the row "last". libstdc++ reads them in
     # constant memory and answers; libc++ keeps every digit in a string,
     # which the limit lets grow to no more than about 64 MiB, and then sets
     # the stream's badbit: the program must report the failed read, not
     # answer the 0 it began with.
-    data, line = row("last")
     status, out, err = program.run(
         b"0" * 70_000_000 + data,
         preexec_fn=lambda: limit_resource("RLIMIT_AS", 100_000_000))
     if status == 1:
-        program.expect_error(READ_ERROR, status, err, out)
+        program.expect_error(ERRORS["read-error"], status, err, out)
         print("the read failed for want of memory, and said so")
     else:
         program.expect_answer(line, status, out, err)
@@ -569,23 +591,23 @@ def long_number(program):
 
 def unreadable_input(program, redirection):
     status, out, err = program.run(None, shell_redirection=redirection)
-    program.expect_error(READ_ERROR, status, err, out)
+    program.expect_error(ERRORS["read-error"], status, err, out)
 
 
-def full_device(program):
+def full_device(program, data, _):
     if not os.access("/dev/full", os.W_OK):
         raise Skip("no /dev/full")
     with open("/dev/full", "wb") as full:
-        status, _, err = program.run(row("fourth")[0], stdout=full)
-    program.expect_error(WRITE_ERROR, status, err)
+        status, _, err = program.run(data, stdout=full)
+    program.expect_error(ERRORS["write-error"], status, err)
 
 
-def closed_output(program):
-    status, _, err = program.run(row("fourth")[0], shell_redirection=">&-")
-    program.expect_error(WRITE_ERROR, status, err)
+def closed_output(program, data, _):
+    status, _, err = program.run(data, shell_redirection=">&-")
+    program.expect_error(ERRORS["write-error"], status, err)
 
 
-def answer_too_large(program):
+def answer_too_large(program, data, _):
     # Writing past the limit fails with EFBIG once SIGXFSZ is ignored, as it
     # then stays in the program. The limit binds every file the program
     # writes; standard error is a pipe.
@@ -595,11 +617,11 @@ def answer_too_large(program):
 
     path = os.path.join(program.tmp, "out")
     with open(path, "wb") as out:
-        status, _, err = program.run(row("fourth")[0], stdout=out, preexec_fn=limit)
-    program.expect_error(WRITE_ERROR, status, err, Path(path).read_bytes())
+        status, _, err = program.run(data, stdout=out, preexec_fn=limit)
+    program.expect_error(ERRORS["write-error"], status, err, Path(path).read_bytes())
 
 
-def reader_leaves(program, sigpipe):
+def reader_leaves(program, data, sigpipe):
     """The reader reads the prompt and closes the pipe before the answer;
     with SIGPIPE ignored, as it then stays in the program, the answer's
     write fails with EPIPE instead of ending the process."""
@@ -610,7 +632,7 @@ def reader_leaves(program, sigpipe):
     with started as process:
         read_exactly(process.stdout, len(PROMPT), RUN_SECONDS, program)
         process.stdout.close()
-        process.stdin.write(row("fourth")[0])
+        process.stdin.write(data)
         process.stdin.close()
         status = started.wait()
         err = process.stderr.read()
@@ -618,22 +640,21 @@ def reader_leaves(program, sigpipe):
         program.expect(("exit status, as SIGPIPE ended it", -signal.SIGPIPE, status),
                        ("standard error", b"", err))
     else:
-        program.expect_error(WRITE_ERROR, status, err)
+        program.expect_error(ERRORS["write-error"], status, err)
 
 
-def block_input():
-    """The row "second-number-unread" and filler after it, to more than two
-    of the blocks in which the C runtime reads; and where its number ends."""
-    data, line = row("second-number-unread")
+def block_input(data):
+    """The row's input and filler after it, to more than two of the blocks
+    in which the C runtime reads; and where its number ends."""
     data += b"x" * (2 * BLOCK + 1808) + b"\n"
-    return data, line, re.match(rb"\s*[+-]?\d+", data).end()
+    return data, re.match(rb"\s*[+-]?\d+", data).end()
 
 
-def rest_of_file(program):
+def rest_of_file(program, data, line):
     """From a regular file, the next command gets what follows the number
     on Linux, where the C library leaves the file's offset there at exit;
     on Windows, what follows the first block, which the runtime read."""
-    data, line, end = block_input()
+    data, end = block_input(data)
     path = os.path.join(program.tmp, "in.txt")
     Path(path).write_bytes(data)
     with open(path, "rb") as given:
@@ -644,11 +665,11 @@ def rest_of_file(program):
     program.expect(("the rest of the file, left to the next command", rest, data[offset:]))
 
 
-def rest_of_pipe(program):
+def rest_of_pipe(program, data, line):
     """From a pipe that holds the whole input before the program reads, the
     next reader of the pipe gets what follows the first block, on every
     platform: the program takes a block, whatever of it it uses."""
-    data, line, _ = block_input()
+    data, _ = block_input(data)
     reader, writer = os.pipe()
     try:
         os.write(writer, data)
@@ -666,7 +687,7 @@ def rest_of_pipe(program):
     program.expect(("the rest of the pipe, left to the next reader", data[BLOCK:], rest))
 
 
-def interrupted(program):
+def interrupted(program, *_):
     """SIGINT while the program waits for input, as Ctrl-C at a terminal
     sends it: the signal ends it, with the prompt alone written."""
     started = Started(program)
@@ -680,7 +701,7 @@ def interrupted(program):
                    ("standard output", PROMPT, out), ("standard error", b"", err))
 
 
-def in_locale(program):
+def in_locale(program, *_):
     """Every row, in a locale that groups the digits of its numbers."""
     environment = dict(program.environment, LANG="de_DE.UTF-8", LC_ALL="de_DE.UTF-8")
     locales = subprocess.run(["locale", "-a"], capture_output=True, text=True, check=False)
@@ -728,15 +749,14 @@ def screen(shown):
     return ["".join(cells).rstrip() for cells in lines], col
 
 
-def terminal_screen(name):
+def terminal_screen(data, line):
     """The lines a user sees at the end who typed the row's input: the
     prompt and the input, the answer, and the empty line the answer's line
     break leaves the cursor on."""
-    data, line = row(name)
     return [(PROMPT + data.rstrip(b"\n")).decode(), line.decode(), ""]
 
 
-def terminal(program):
+def terminal(program, data, line):
     """A user at a keyboard, on a pseudo-terminal: waits for the prompt
     before typing, types the row "fourth" and Enter, and reads the echoed
     line and the answer while the input is still open, so that a program
@@ -745,10 +765,9 @@ def terminal(program):
     with cursor movements, which are played out on a model of the screen
     first. That console also takes the terminal out of its line mode, but
     only once the read has begun, and takes keys typed before that as the
-    line mode turned them (Enter as Ctrl-J); with --console-takes-terminal
-    the user waits for it to do so before typing."""
-    data, _ = row("fourth")
-    at_terminal(program, [data.rstrip(b"\n") + b"\r"], terminal_screen("fourth"))
+    line mode turned them (Enter as Ctrl-J); on the platform wine the user
+    waits for it to do so before typing."""
+    at_terminal(program, [data.rstrip(b"\n") + b"\r"], terminal_screen(data, line))
 
 
 def at_terminal(program, keys, expected):
@@ -820,51 +839,51 @@ def at_terminal(program, keys, expected):
                    ("standard error", b"", Path(errors_path).read_bytes()))
 
 
-def terminal_blank_line(program):
-    """Enter on an empty line, then the row "fourth": the program waits for
+def terminal_blank_line(program, data, line):
+    """Enter on an empty line, then the row's input: the program waits for
     the number, which it then answers."""
-    data, line = row("fourth")
     at_terminal(program, [b"\r", data.rstrip(b"\n") + b"\r"],
                 [PROMPT.decode().rstrip(), data.rstrip(b"\n").decode(), line.decode(), ""])
 
 
-def terminal_end_of_input(program):
-    """The end-of-input key at the prompt, Ctrl-D: the answer of the row
-    "empty" stands on the prompt's line."""
-    _, line = row("empty")
+def terminal_end_of_input(program, _, line):
+    """The end-of-input key at the prompt, Ctrl-D: the answer of the row,
+    one of input that ends before any number, stands on the prompt's
+    line."""
     at_terminal(program, [b"\x04"], [(PROMPT + line).decode(), ""])
 
 
-# The checks, by name: those that take an argument, and those that do not.
+# The checks, by name: those that take an argument, and those of the
+# table, each given the input and the line of the row it uses.
 ARGUMENT_CHECKS = {
     "row": lambda program, name: program.answer(*row(name)),
     "document": answer_document,
 }
 CHECKS = {
-    "rows": answer_rows,
+    "rows": lambda program, *_: answer_rows(program),
     "locale": in_locale,
     "prompts-first": prompts_first,
     "terminal": terminal,
     "terminal-blank-line": terminal_blank_line,
     "terminal-end-of-input": terminal_end_of_input,
-    "arguments": lambda program: program.answer(
-        *row("fourth"), arguments=["--help", "-", "5"]),
+    "arguments": lambda program, data, line: program.answer(
+        data, line, arguments=["--help", "-", "5"]),
     "rest-of-file": rest_of_file,
     "rest-of-pipe": rest_of_pipe,
     "interrupted": interrupted,
-    "closed-output-and-error": lambda program: program.expect(
-        ("exit status", 1, program.run(row("fourth")[0], shell_redirection=">&- 2>&-")[0])),
+    "closed-output-and-error": lambda program, data, _: program.expect(
+        ("exit status", 1, program.run(data, shell_redirection=">&- 2>&-")[0])),
     "long-input": long_input,
     "long-number": long_number,
-    "directory-input": lambda program: unreadable_input(program, "</"),
-    "closed-input": lambda program: unreadable_input(program, "<&-"),
-    "write-only-input": lambda program: unreadable_input(
+    "directory-input": lambda program, *_: unreadable_input(program, "</"),
+    "closed-input": lambda program, *_: unreadable_input(program, "<&-"),
+    "write-only-input": lambda program, *_: unreadable_input(
         program, "0>" + shlex.quote(os.path.join(program.tmp, "in"))),
     "full-device": full_device,
     "closed-output": closed_output,
     "answer-too-large": answer_too_large,
-    "reader-leaves": lambda program: reader_leaves(program, sigpipe=False),
-    "sigpipe": lambda program: reader_leaves(program, sigpipe=True),
+    "reader-leaves": lambda program, data, _: reader_leaves(program, data, sigpipe=False),
+    "sigpipe": lambda program, data, _: reader_leaves(program, data, sigpipe=True),
 }
 
 
@@ -872,7 +891,8 @@ def check(name, arguments, program):
     if name in ARGUMENT_CHECKS and len(arguments) == 1:
         ARGUMENT_CHECKS[name](program, arguments[0])
     elif name in CHECKS and not arguments:
-        CHECKS[name](program)
+        used = CHECK_TABLE[name][1]
+        CHECKS[name](program, *(row(used) if used else (None, None)))
     else:
         raise Mistake(f"no check {name!r} with {len(arguments)} arguments")
 
@@ -887,16 +907,18 @@ def main(argv):
         print("\n".join(DOCUMENTS))
         return
     if len(argv) == 2 and argv[0] == "screen":
-        print("\n".join(terminal_screen(argv[1])[:2]))
+        print("\n".join(terminal_screen(*row(argv[1]))[:2]))
         return
-    windows = console = False
+    if len(argv) == 2 and argv[0] == "checks":
+        print("\n".join(name for name, (platforms, _) in CHECK_TABLE.items()
+                        if argv[1] in platforms))
+        return
+    platform = "linux"
     valgrind = None
     while argv and argv[0].startswith("--"):
         option = argv.pop(0)
-        if option == "--windows":
-            windows = True
-        elif option == "--console-takes-terminal":
-            console = True
+        if option == "--platform" and argv and argv[0] in PLATFORMS:
+            platform = argv.pop(0)
         elif option == "--memcheck" and argv:
             valgrind = argv.pop(0)
         else:
@@ -913,7 +935,7 @@ def main(argv):
     except OSError as error:
         raise Mistake(f"cannot make a temporary folder: {error}") from error
     with tmp as folder:
-        check(name, arguments, Program(command, windows, valgrind, console, folder))
+        check(name, arguments, Program(command, platform, valgrind, folder))
 
 
 if __name__ == "__main__":
