@@ -76,7 +76,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing ${missing[*]}"
   grep -qx i386 <<<"$(dpkg --print-foreign-architectures)" || dpkg --add-architecture i386
   apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  # In CI, a machine made for the run and thrown away after it, dpkg need
+  # not sync every file it unpacks to the disk, which is most of its time.
+  unsafe=()
+  [ "${CI-}" != true ] || unsafe=(-o Dpkg::Options::=--force-unsafe-io)
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${unsafe[@]}" "${missing[@]}"
 fi
 # The locale that the reproducibility check builds under.
 if ! grep -qx 'de_DE\.utf8' <<<"$(locale -a)"; then

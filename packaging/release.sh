@@ -7,6 +7,11 @@
 #
 #   packaging/release.sh VERSION OUTDIR           releases the commit checked out
 #   packaging/release.sh VERSION OUTDIR ARCHIVE   releases the source archive ARCHIVE
+#   packaging/release.sh --rebuild VERSION OUTDIR ARCHIVE
+#                                                 makes the release of ARCHIVE again,
+#                                                 to compare its bytes: the same
+#                                                 steps, but for the tests and the
+#                                                 checks of the packages
 #
 # VERSION must be the version the source carries (cmake/Changelog.cmake):
 # X.Y.Z on the release's own commit, or between releases X.Y.Z~dev. A
@@ -54,8 +59,10 @@ fail() {
   exit 1
 }
 
-if [ $# -lt 2 ] || [ $# -gt 3 ]; then
-  echo "usage: packaging/release.sh VERSION OUTDIR [ARCHIVE]" >&2
+rebuild=
+[ "${1-}" != --rebuild ] || { rebuild=1; shift; }
+if [ $# -lt 2 ] || [ $# -gt 3 ] || { [ -n "$rebuild" ] && [ $# -ne 3 ]; }; then
+  echo "usage: packaging/release.sh [--rebuild] VERSION OUTDIR [ARCHIVE]" >&2
   exit 2
 fi
 version=$1 out=$2 archive=${3-}
@@ -158,10 +165,17 @@ carried=$(bash "$top/packaging/version.sh" "$work/source")
   fail "version $version is not the version the source carries, $carried (project() in CMakeLists.txt, and CHANGELOG.md)"
 epoch=$(bash "$top/packaging/version.sh" --epoch "$work/source")
 
-echo "== the windows-x86, release and debian workflows, side by side"
+# A rebuild, whose point is the bytes, builds without testing.
+echo "== the windows-x86, release and debian workflows, side by side${rebuild:+, but for their tests}"
 presets=(windows-x86 release debian)
 for preset in "${presets[@]}"; do
-  start cmake -E chdir "$tree" cmake --workflow --preset "$preset" >"$work/$preset.log" 2>&1
+  if [ -n "$rebuild" ]; then
+    # shellcheck disable=SC2016 # for sh -c to expand
+    start cmake -E chdir "$tree" sh -c 'cmake --preset "$1" && cmake --build --preset "$1"' sh "$preset" \
+      >"$work/$preset.log" 2>&1
+  else
+    start cmake -E chdir "$tree" cmake --workflow --preset "$preset" >"$work/$preset.log" 2>&1
+  fi
 done
 failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
@@ -198,7 +212,7 @@ for package in "${packages[@]}"; do
   python3 "$tree/packaging/describe.py" sbom "$file" "$version" "$commit" "${runtime[@]}" >"$file.cdx.json"
   files+=("$file")
 done
-step bash "$tree/packaging/packages.sh" "$version" "$work/dist" "$tree/build"
+[ -n "$rebuild" ] || step bash "$tree/packaging/packages.sh" "$version" "$work/dist" "$tree/build"
 python3 "$tree/packaging/describe.py" buildinfo "$version" "$commit" "${files[@]}" >"$work/dist/$name.buildinfo"
 {
   cat "$work/source/RELEASE-NOTES.md"
