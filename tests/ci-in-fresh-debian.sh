@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: the linearsearch authors
+# SPDX-License-Identifier: MIT
+#
+# Measures CI as a new machine runs it, installs included. It makes a fresh
+# Debian 12 root with debootstrap's minbase variant, what a debian:12
+# container starts from; clones the checkout into it, owned by another user
+# (uid 1001), as a hosted runner's workspace is; runs .ci/run in the clone
+# as root, with CI=true and no standard input, as the hosted CI does; stamps
+# each line of the log with the seconds since the root was begun; and
+# prints the seconds of each part: the root, then each step that .ci/run
+# (+) and the release (==) announce, the install of the build packages
+# among them. Nothing that .ci/run started may outlive it.
+#
+#   tests/ci-in-fresh-debian.sh [CHECKOUT]
+#
+# As root, on Debian; CONTRIBUTING.md runs it under taskset -c 0,1, as on
+# two cores. CHECKOUT is the repository's own by default. Where the
+# environment names certificate files for TLS (SSL_CERT_FILE,
+# NODE_EXTRA_CA_CERTS), as behind a proxy of its own, the root gets copies
+# of them under the same names. The log stays in
+# $TMPDIR/ci-in-fresh-debian.log; the root goes.
+
+set -euo pipefail
+
+fail() {
+  echo "ci-in-fresh-debian.sh: $*" >&2
+  exit 1
+}
+[ "$(id -u)" -eq 0 ] || fail "it mounts file systems in the root it makes: run it as root"
+checkout=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+log=${TMPDIR:-/tmp}/ci-in-fresh-debian.log
+command -v debootstrap >/dev/null || apt-get install -y debootstrap >/dev/null
+
+root=$(mktemp -d)
+# Whatever runs inside the root: its processes' ids.
+inside() {
+  local process
+  for process in /proc/[0-9]*; do
+    [[ $(readlink "$process/root" 2>/dev/null) != "$root"* ]] || echo "${process#/proc/}"
+  done
+}
+# shellcheck disable=SC2317 # run by the trap
+cleanup() {
+  local left
+  mapfile -t left < <(inside)
+  [ ${#left[@]} -eq 0 ] || kill -KILL "${left[@]}" 2>/dev/null || :
+  for mount in dev sys proc; do
+    ! mountpoint -q "$root/$mount" || umount -R "$root/$mount"
+  done
+  rm -rf --one-file-system "$root"
+}
+trap cleanup EXIT
+
+begun=$SECONDS
+stamp() {
+  while IFS= read -r line; do printf '%5d %s\n' $((SECONDS - begun)) "$line"; done
+}
+mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
+{
+  echo "+ debootstrap --variant=minbase bookworm, and the clone"
+  debootstrap --variant=minbase bookworm "$root" "${mirror:-http://deb.debian.org/debian}" 2>&1
+} | stamp >"$log"
+[ -x "$root/bin/bash" ] || fail "debootstrap made no root; see $log"
+if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  cp /etc/apt/sources.list.d/debian.sources "$root/etc/apt/sources.list.d/"
+  rm -f "$root/etc/apt/sources.list"
+fi
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+mount -t proc proc "$root/proc"
+mount -t sysfs sys "$root/sys"
+mount --rbind /dev "$root/dev"
+certificates=()
+for name in SSL_CERT_FILE NODE_EXTRA_CA_CERTS; do
+  file=${!name-}
+  if [ -z "$file" ] || [ ! -f "$file" ]; then continue; fi
+  mkdir -p "$root/etc/host-certificates"
+  cp "$file" "$root/etc/host-certificates/$name.pem"
+  certificates+=("$name=/etc/host-certificates/$name.pem")
+done
+git clone --quiet "$checkout" "$root/root/linearsearch"
+chown -R 1001:1001 "$root/root/linearsearch"
+
+status=0
+chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+  CI=true "${certificates[@]}" bash -c 'cd /root/linearsearch && bash .ci/run' </dev/null 2>&1 |
+  stamp >>"$log" || status=$?
+sleep 2
+still=$(inside)
+if [ -n "$still" ]; then
+  echo "ci-in-fresh-debian.sh: still running after .ci/run ended:" >&2
+  ps -o pid,args -p "${still//$'\n'/,}" >&2 || :
+  [ $status -ne 0 ] || status=1
+fi
+
+# Each part: from its line to the next part's, or the end.
+awk '$2 == "+" || $2 == "==" {
+    if (part != "") printf "%5d s  %s\n", $1 - start, part
+    start = $1; part = substr($0, index($0, $2), 100)
+  }
+  { last = $1 }
+  END { printf "%5d s  %s\n", last - start, part; printf "%5d s  in all\n", last }' "$log"
+tail -n 3 "$log"
+echo "ci-in-fresh-debian.sh: .ci/run ended with status $status; the log is $log"
+exit $status
