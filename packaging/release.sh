@@ -3,43 +3,24 @@
 # SPDX-License-Identifier: MIT
 #
 # Makes a release: every package, checked, with what a downloader needs to
-# verify it. Every release and every CI run make it so.
+# verify it. Every release and every CI run make it so; CONTRIBUTING.md
+# tells its steps.
 #
-#   packaging/release.sh VERSION OUTDIR           releases the commit checked out
-#   packaging/release.sh VERSION OUTDIR ARCHIVE   releases the source archive ARCHIVE
+#   packaging/release.sh VERSION OUTDIR           the commit checked out
+#   packaging/release.sh VERSION OUTDIR ARCHIVE   the source archive ARCHIVE
 #   packaging/release.sh --rebuild VERSION OUTDIR ARCHIVE
-#                                                 makes the release of ARCHIVE again,
-#                                                 to compare its bytes: the same
-#                                                 steps, but for the tests and the
-#                                                 checks of the packages
+#                                                 the same bytes again, to
+#                                                 compare: neither the tests
+#                                                 nor the package checks run
 #
-# VERSION must be the version the source carries (cmake/Changelog.cmake):
-# X.Y.Z on the release's own commit, or between releases X.Y.Z~dev. A
-# checkout with changes to tracked files, staged or not, is refused: the
-# input is a commit. OUTDIR, absent or empty, receives at the end, by one
-# rename of a folder made beside it (packaging/deliver.sh): the source
-# archive, the Linux tarball, the .deb and the Windows ZIP, each package's
-# bill of materials (<package>.cdx.json), the .buildinfo (every Debian
-# package installed, at its version), RELEASE-NOTES.md and SHA256SUMS.
-#
-# The source archive is the commit's tree, byte for byte: git archive
-# writes it in a bare clone of the release's own, made with replace refs
-# off, and with no git setting of the caller's, the system's or the
-# checkout's (its attributes, filters, line ends); then
-# source-is-commit.py reads it back against the commit's tree. A given
-# archive is checked so against the commit it names where this checkout
-# holds that commit. The archive is unpacked in a folder of the release's
-# own, where the windows-x86, release and debian workflows build and test
-# the programs side by side; each build is installed, and each install is
-# packed once: GNU tar, Info-ZIP's zip without extra fields and dpkg-deb,
-# entries sorted by name, owned by 0:0, dated from the version's entry.
-# packaging/packages.sh then checks every package.
-#
-# The release's bytes depend on its commit alone: it runs in an environment
-# of its own, whatever the caller's holds, and takes only the path of
-# TMPDIR, where it works, from it. A TMPDIR whose path the tools cannot
-# take is refused before any build. The tools it needs are those that
-# packaging/install-build-packages.sh installs.
+# VERSION is the version the source carries (cmake/Changelog.cmake). OUTDIR,
+# absent or empty, is made at the end by one rename of a folder that holds
+# the source archive, the Linux tarball, the .deb, the Windows ZIP, a bill
+# of materials of each (.cdx.json), the .buildinfo, RELEASE-NOTES.md and
+# SHA256SUMS. The release's bytes depend on its commit alone: the source
+# archive is the commit's tree, read back against it, and every step runs
+# in an environment of the release's own, which takes only the path of
+# TMPDIR from the caller's.
 
 set -euo pipefail
 
@@ -171,7 +152,7 @@ presets=(windows-x86 release debian)
 for preset in "${presets[@]}"; do
   if [ -n "$rebuild" ]; then
     # shellcheck disable=SC2016 # for sh -c to expand
-    start cmake -E chdir "$tree" sh -c 'cmake --preset "$1" && cmake --build --preset "$1"' sh "$preset" \
+    start sh -c 'cd "$1" && cmake --preset "$2" && cmake --build --preset "$2"' sh "$tree" "$preset" \
       >"$work/$preset.log" 2>&1
   else
     start cmake -E chdir "$tree" cmake --workflow --preset "$preset" >"$work/$preset.log" 2>&1
