@@ -11,16 +11,15 @@
 #     for a maintainer east of UTC who releases in the morning;
 #   - it runs on a terminal of its own (script(1)) with tostop set, under
 #     which a step that ran as a background job of the terminal would stop;
-#   - once the Windows program's tests run under wine, which the builds must
-#     reach first, SIGINT goes to the terminal's foreground process group,
-#     as Ctrl-C sends it, and then, during the clean-up, SIGINT and SIGTERM
-#     again;
+#   - once its builds compile, its first steps that run side by side,
+#     SIGINT goes to the terminal's foreground process group, as Ctrl-C
+#     sends it, and then, during the clean-up, SIGINT and SIGTERM again;
 #   - then the delivery into OUTDIR alone, of a release of 32 MiB, is
 #     interrupted as the clean-up does, at ten instants over it, and must
 #     leave OUTDIR absent or whole.
 #
 # The release must end with a non-zero status, leave no OUTDIR, no process
-# of its running, wine's included, and nothing in its TMPDIR.
+# of its running, and nothing in its TMPDIR.
 #
 #   packaging/interrupted-release.sh VERSION
 
@@ -65,12 +64,11 @@ release_processes() {
   return 0
 }
 
-# Whether the Windows program's tests run: a process of the release's runs
-# one of the test programs, or the program, under wine.
-windows_tests_run() {
+# Whether the builds compile: a process of the release's is a compiler.
+builds_compile() {
   local pid
   for pid in $(release_processes); do
-    tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | grep -q 'wine.*linearsearch[_a-z]*\.exe' && return 0
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != cc1plus ] || return 0
   done
   return 1
 }
@@ -88,16 +86,16 @@ done
 release=$(cat "$work/pid")
 
 waited=0
-until windows_tests_run; do
+until builds_compile; do
   if ! kill -0 "$release" 2>/dev/null; then
     cat "$work/log"
-    fail "the release ended before its Windows tests"
+    fail "the release ended before its builds"
   fi
-  [ $waited -lt 1800 ] || fail "no Windows test ran within 15 minutes"
-  sleep 0.5
+  [ $waited -lt 6000 ] || fail "no build compiled within 10 minutes"
+  sleep 0.1
   waited=$((waited + 1))
 done
-echo "interrupted-release.sh: the Windows tests run; SIGINT to the terminal's process group, then SIGINT and SIGTERM"
+echo "interrupted-release.sh: the builds compile; SIGINT to the terminal's process group, then SIGINT and SIGTERM"
 kill -INT -- "-$release"
 sleep 0.3
 kill -INT -- "-$release" 2>/dev/null || :
