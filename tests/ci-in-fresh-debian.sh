@@ -33,6 +33,8 @@ log=${TMPDIR:-/tmp}/ci-in-fresh-debian.log
 command -v debootstrap >/dev/null || apt-get install -y debootstrap >/dev/null
 
 root=$(mktemp -d)
+# The root's own folder, / inside it, is open to every user, as any root is.
+chmod 755 "$root"
 # Whatever runs inside the root: its processes' ids.
 inside() {
   local process
