@@ -9,6 +9,8 @@
 #
 #   packaging/install-build-packages.sh           installs what is missing of
 #                                                 every part
+#   packaging/install-build-packages.sh --test    installs what is missing of
+#                                                 the first part alone
 #   packaging/install-build-packages.sh --list    prints each part and the
 #                                                 packages it uses, a line
 #                                                 each, and installs nothing
@@ -19,38 +21,44 @@
 #
 # The parts:
 #
-#   release   what packaging/release.sh runs: the compilers and runtimes of
-#             the Linux and Windows programs, the tests' tools and wine, and
-#             the tools that pack and check the packages
+#   test      what the README's test command needs; git, with which CI
+#             checks the commit; and locales, for the locale with other
+#             number formats, de_DE.UTF-8, which the install makes, and in
+#             which the suite and the reproducibility check run. CI installs
+#             this part first, and the rest beside the suite
+#   release   what packaging/release.sh runs besides: the Windows compiler
+#             and runtime, wine, GoogleTest's sources, and the tools that
+#             pack and check the packages
 #   checks    what CI runs besides: the other compilers and C++ library, the
-#             code's checkers, the reproducibility check's tools (disorderfs,
-#             diffoscope and a locale with other number formats,
-#             de_DE.UTF-8, which the install makes), and Node.js and npm for
-#             the checks of the workflows and the bills of materials, from
-#             Debian where the machine has no node of its own
+#             code's checkers, the reproducibility check's tools (disorderfs
+#             and diffoscope), and Node.js and npm for the checks of the
+#             workflows and the bills of materials, from Debian where the
+#             machine has no node of its own
 #
 # On a bare Debian 12 it adds the i386 architecture, for wine32, and
 # installs about 800 packages.
 
 set -euo pipefail
 
+test=(cmake ninja-build g++ libgtest-dev python3 valgrind git locales)
 release=(
-  cmake ninja-build g++ binutils g++-mingw-w64-i686 libgtest-dev googletest
-  python3 valgrind util-linux wine wine32:i386
-  git gzip tar zip unzip dpkg-dev file groff-base lintian devscripts
+  "${test[@]}" binutils g++-mingw-w64-i686 googletest util-linux wine wine32:i386
+  gzip tar zip unzip dpkg-dev file groff-base lintian devscripts
 )
 checks=(
   clang libc++-dev libc++abi-dev clang-format clang-tidy shellcheck reuse
-  diffoscope-minimal disorderfs locales
+  diffoscope-minimal disorderfs
 )
 node=(nodejs npm)
 case ${1-} in
 --list)
-  echo "release: ${release[*]}"
+  echo "test: ${test[*]}"
+  echo "release: ${release[*]:${#test[@]}}"
   echo "checks: ${checks[*]} ${node[*]}"
   exit 0
   ;;
 --check) packages=("${release[@]}") ;;
+--test) packages=("${test[@]}") ;;
 '')
   packages=("${release[@]}" "${checks[@]}")
   if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
@@ -58,7 +66,7 @@ case ${1-} in
   fi
   ;;
 *)
-  echo "usage: packaging/install-build-packages.sh [--list | --check]" >&2
+  echo "usage: packaging/install-build-packages.sh [--list | --check | --test]" >&2
   exit 2
   ;;
 esac
