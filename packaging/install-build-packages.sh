@@ -31,12 +31,12 @@
 #             pack and check the packages
 #   checks    what CI runs besides: the other compilers and C++ library, the
 #             code's checkers, the reproducibility check's tools (disorderfs
-#             and diffoscope), and Node.js and npm for the checks of the
-#             workflows and the bills of materials, from Debian where the
-#             machine has no node of its own
+#             and diffoscope), and Node.js for the checks of the workflows
+#             and the bills of materials, from Debian where the machine has
+#             no node of its own
 #
 # On a bare Debian 12 it adds the i386 architecture, for wine32, and
-# installs about 800 packages.
+# installs about 480 packages.
 
 set -euo pipefail
 
@@ -49,7 +49,9 @@ checks=(
   clang libc++-dev libc++abi-dev clang-format clang-tidy shellcheck reuse
   diffoscope-minimal disorderfs
 )
-node=(nodejs npm)
+# npm comes from the npm registry (tests/node/get-npm.py): Debian's brings
+# some 330 packages of its own.
+node=(nodejs ca-certificates)
 case ${1-} in
 --list)
   echo "test: ${test[*]}"
@@ -61,7 +63,7 @@ case ${1-} in
 --test) packages=("${test[@]}") ;;
 '')
   packages=("${release[@]}" "${checks[@]}")
-  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  if ! command -v node >/dev/null; then
     packages+=("${node[@]}")
   fi
   ;;
