@@ -250,8 +250,11 @@ class Program:
         if valgrind:
             # valgrind makes its temporary files in the check's folder too.
             self.environment["TMPDIR"] = tmp
+            # Without --track-origins, which names where an uninitialised
+            # value came from and costs a third of each run: a failure is
+            # found the same, and run again with it by hand to trace.
             self.memcheck = [valgrind, "--quiet", "--error-exitcode=99", "--leak-check=full",
-                             "--track-origins=yes", f"--log-file={self.log}"]
+                             f"--log-file={self.log}"]
 
     def argv(self):
         return self.memcheck + self.command
