@@ -36,7 +36,7 @@
 #             no node of its own
 #
 # On a bare Debian 12 it adds the i386 architecture, for wine32, and
-# installs about 480 packages.
+# installs about 460 packages.
 
 set -euo pipefail
 
