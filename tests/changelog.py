@@ -85,10 +85,15 @@ def main(cmake, version):
     newest = re.search(r"^## \d+\.\d+\.\d+ - .*$", text, re.M).group(0)
     failed = []
     with tempfile.TemporaryDirectory(prefix="changelog.") as tmp:
+        # Each copy but the first is of the changelog without its section
+        # "## Unreleased", whatever state the project is in: it reads as the
+        # release of 9.0.0 where it has that entry, else as the development
+        # of the version after the newest.
+        bare = text[:unreleased.start()] + text[unreleased.end():] if unreleased else text
+        after_newest = next_version(re.match(r"## (\S+)", newest).group(1))
         for name, old, new, fault in CASES:
-            copy = text
+            copy = bare if old else text
             if old == "UNRELEASED":
-                copy = text[:unreleased.start()] + text[unreleased.end():] if unreleased else text
                 if new:
                     at = copy.index(newest)
                     copy = copy[:at] + new + "\n" + copy[at:]
@@ -96,12 +101,11 @@ def main(cmake, version):
                     at = copy.index("\n## ", copy.index(newest) + 1) + 1
                     copy = copy[:at] + "## Unreleased\n\n" + copy[at:]
             elif old == "NEWEST":
-                copy = text.replace(newest, new.replace("NEWEST", newest), 1)
+                copy = copy.replace(newest, new.replace("NEWEST", newest), 1)
             path = Path(tmp, "CHANGELOG.md")
             path.write_text(copy, encoding="utf-8")
-            # A copy with an entry of 9.0.0 is read as the development of 9.0.1.
-            status, message = configure(cmake, path, "9.0.1" if "## 9.0.0 " in copy else version,
-                                        tmp)
+            carried = version if not old else "9.0.0" if "## 9.0.0 - " in copy else after_newest
+            status, message = configure(cmake, path, carried, tmp)
             if fault is None:
                 ok = status == 0
                 expected = "read"
