@@ -27,12 +27,12 @@ include_guard(GLOBAL)
 # Every folder, relative to the prefix, that an install puts a file into,
 # and so may make, with the folders above it; an install into another
 # stops, to be added here.
-set(folders "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_MANDIR}/man1"
+set(linearsearch_install_folders "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_MANDIR}/man1"
   "${CMAKE_INSTALL_DOCDIR}/notices" notices)
 
 configure_file("${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake.in" uninstall.cmake COPYONLY)
 
-install(CODE "set(linearsearch_folders [==[${folders}]==])
+install(CODE "set(linearsearch_folders [==[${linearsearch_install_folders}]==])
   set(linearsearch_records [==[${PROJECT_BINARY_DIR}/installs]==])")
 install(CODE [==[
   cmake_policy(PUSH)
