@@ -56,14 +56,28 @@ else()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS CHANGELOG.md)
 endif()
 
-# The lines are read with a semicolon, which would split CMake's lists, and
-# the brackets, within which a list is not split, standing as control
-# characters; this puts the text of the variable $name back as written.
+# linearsearch_changelog_lines(<list> <text>) splits <text> into a list of
+# its lines, each with a semicolon, which would split CMake's lists, the
+# brackets, within which a list is not split, and the backslash, which
+# would join a line to the next, standing as control characters;
+# linearsearch_changelog_text(<name>) puts the text of the variable <name>
+# back as written. cmake/Debian.cmake reads the notes with them too.
 string(ASCII 1 semicolon)
 string(ASCII 2 open)
 string(ASCII 3 close)
+string(ASCII 4 backslash)
+function(linearsearch_changelog_lines list text)
+  string(REPLACE "\\" "${backslash}" text "${text}")
+  string(REPLACE ";" "${semicolon}" text "${text}")
+  string(REPLACE "[" "${open}" text "${text}")
+  string(REPLACE "]" "${close}" text "${text}")
+  string(REGEX REPLACE "\n$" "" text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(${list} "${text}" PARENT_SCOPE)
+endfunction()
 macro(linearsearch_changelog_text name)
   string(REPLACE "${semicolon}" ";" ${name} "${${name}}")
+  string(REPLACE "${backslash}" "\\" ${name} "${${name}}")
   string(REPLACE "${open}" "[" ${name} "${${name}}")
   string(REPLACE "${close}" "]" ${name} "${${name}}")
 endmacro()
@@ -74,12 +88,7 @@ function(linearsearch_changelog_mistake number text why)
 endfunction()
 
 file(READ "${CHANGELOG}" changelog)
-string(REPLACE ";" "${semicolon}" changelog "${changelog}")
-string(REPLACE "[" "${open}" changelog "${changelog}")
-string(REPLACE "]" "${close}" changelog "${changelog}")
-string(REGEX REPLACE "\n$" "" changelog "${changelog}")
-string(REPLACE "\n" ";" lines "${changelog}")
-
+linearsearch_changelog_lines(lines "${changelog}")
 set(number 0)
 set(section "")          # "" in the preamble, else Unreleased or a version
 set(sections "")         # every section, in order
@@ -194,26 +203,61 @@ if(DEFINED date_of_${PROJECT_VERSION})
   # Only the commit that made the release carries its version: the one that
   # added its heading. A later one, with other bytes, would build as the
   # release too. (A source archive has no history, and is a commit's tree.)
-  find_program(LINEARSEARCH_GIT git)
-  if(EXISTS "${PROJECT_SOURCE_DIR}/.git" AND LINEARSEARCH_GIT)
+  # The history is git's own, without grafts or replace refs; where it is
+  # cut, as in a shallow clone, the commit that seems to add the heading may
+  # only be where the cut falls, and the release's tag alone can tell.
+  # packaging/release.sh names the repository and commit of its own clone.
+  if(LINEARSEARCH_GIT_DIR)
+    set(git_at "--git-dir=${LINEARSEARCH_GIT_DIR}")
+    set(head "${LINEARSEARCH_GIT_COMMIT}")
+  elseif(EXISTS "${PROJECT_SOURCE_DIR}/.git")
+    set(git_at -C "${PROJECT_SOURCE_DIR}" -c "safe.directory=${PROJECT_SOURCE_DIR}")
+    set(head HEAD)
+  else()
+    set(git_at "")
+  endif()
+  if(git_at)
+    find_program(LINEARSEARCH_GIT git)
+    if(NOT LINEARSEARCH_GIT)
+      message(FATAL_ERROR "${PROJECT_VERSION} is a release, and only git can tell "
+        "whether this checkout is its commit: install git")
+    endif()
     set(heading "${heading_of_${PROJECT_VERSION}}")
     linearsearch_changelog_text(heading)
+    set(git "${CMAKE_COMMAND}" -E env GIT_GRAFT_FILE=/nonexistent GIT_NO_REPLACE_OBJECTS=1
+      "${LINEARSEARCH_GIT}" ${git_at})
     execute_process(
-      COMMAND "${LINEARSEARCH_GIT}" -c "safe.directory=${PROJECT_SOURCE_DIR}" rev-parse HEAD
-      WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-      OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+      COMMAND ${git} rev-parse --verify "${head}^{commit}"
+      OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE
+      ERROR_VARIABLE errors RESULT_VARIABLE failed)
     if(NOT failed)
       execute_process(
-        COMMAND "${LINEARSEARCH_GIT}" -c "safe.directory=${PROJECT_SOURCE_DIR}"
-          log -1 --format=%H "-S${heading}" HEAD -- CHANGELOG.md
-        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-        OUTPUT_VARIABLE released OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+        COMMAND ${git} log -1 --format=%H%x20%P "-S${heading}" "${head}" -- CHANGELOG.md
+        OUTPUT_VARIABLE released OUTPUT_STRIP_TRAILING_WHITESPACE
+        ERROR_VARIABLE errors RESULT_VARIABLE failed)
     endif()
-    if(NOT failed AND NOT released STREQUAL "" AND NOT released STREQUAL head)
+    if(failed OR released STREQUAL "")
+      message(FATAL_ERROR "${PROJECT_VERSION} is a release, and the history of this "
+        "checkout cannot tell which commit added its heading: ${errors}")
+    endif()
+    string(REGEX MATCH "^[0-9a-f]+" released_commit "${released}")
+    execute_process(COMMAND ${git} rev-parse --is-shallow-repository
+      OUTPUT_VARIABLE shallow OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND ${git} tag --points-at "${head}"
+      OUTPUT_VARIABLE tags OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(REPLACE "\n" ";" tags "${tags}")
+    if(shallow STREQUAL "true" AND released STREQUAL released_commit
+        AND NOT "v${PROJECT_VERSION}" IN_LIST tags)
+      message(FATAL_ERROR "${PROJECT_VERSION} is a release, and the history of this "
+        "checkout is cut at commit ${released_commit}, a shallow clone's, so it cannot "
+        "tell whether commit ${head} is the release's own: fetch the whole history "
+        "(git fetch --unshallow), or check out the tag v${PROJECT_VERSION}")
+    endif()
+    if(NOT released_commit STREQUAL head)
       string(REGEX MATCH "[0-9]+$" next "${PROJECT_VERSION}")
       math(EXPR next "${next} + 1")
       string(REGEX REPLACE "[0-9]+$" "${next}" next "${PROJECT_VERSION}")
-      message(FATAL_ERROR "${PROJECT_VERSION} was released by commit ${released}, and "
+      message(FATAL_ERROR "${PROJECT_VERSION} was released by commit ${released_commit}, and "
         "this commit, ${head}, comes after it: it would build as ${PROJECT_VERSION} "
         "with other bytes. Open the next version first, as CONTRIBUTING.md says after a "
         "release: raise project(VERSION) in CMakeLists.txt (to ${next}, say) and put "

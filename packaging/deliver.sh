@@ -22,10 +22,13 @@ fail() {
   echo "deliver.sh: $*" >&2
   exit 1
 }
+# The traps come first: a signal during mktemp is taken once the name is
+# known, so the folder goes too.
+staging=
+trap '[ -z "$staging" ] || rm -rf "$staging"' EXIT
+trap 'exit 1' INT TERM HUP
 staging=$(mktemp -d "$(dirname "$out")/.$(basename "$out").XXXXXX") ||
   fail "cannot make a folder beside $out"
-trap 'rm -rf "$staging"' EXIT
-trap 'exit 1' INT TERM HUP
 chmod 755 "$staging"
 cp -- "$from"/* "$staging/" || fail "cannot write the release beside $out"
 (cd "$staging" && sha256sum -- *) >"$staging/.SHA256SUMS" || fail "cannot write SHA256SUMS beside $out"

@@ -29,13 +29,14 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 1 ] || { echo "usage: packaging/interrupted-release.sh VERSION" >&2; exit 2; }
 version=$1
 
-work=$(mktemp -d)
-release=
+work="" release=""
 cleanup() {
   [ -z "$release" ] || kill -KILL -- "-$release" 2>/dev/null || :
-  rm -rf "$work"
+  [ -z "$work" ] || rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+work=$(mktemp -d)
 mkdir "$work/tmp"
 
 fail() {

@@ -36,15 +36,17 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 version=$1 dist=$2 builds=$3
 name=linearsearch-$version
 
-work=$(mktemp -d)
+work=
 outside=()
 wine_prefix=
 # A wine prefix is ended, every process of it, before it is removed.
 cleanup() {
   [ -z "$wine_prefix" ] || sh "$here/tests/wine.sh" --stop "$wine_prefix" wineserver
-  rm -rf "$work" "${outside[@]}"
+  rm -rf ${work:+"$work"} "${outside[@]}"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+work=$(mktemp -d)
 
 fail() {
   echo "packages.sh: $*" >&2
@@ -170,8 +172,8 @@ check_deb() {
   # beyond ASCII (it encodes it twice), and then works in one under /tmp.
   local lintian_tmp=$dir
   if (LC_ALL=C && [[ $dir == *[!\ -~]* ]]); then
-    lintian_tmp=$(mktemp -d /tmp/linearsearch-lintian.XXXXXX)
-    outside+=("$lintian_tmp")
+    outside+=("$(mktemp -d /tmp/linearsearch-lintian.XXXXXX)")
+    lintian_tmp=${outside[-1]}
   fi
   TMPDIR=$lintian_tmp lintian --pedantic --info --tag-display-limit 0 "$deb" >"$dir/lintian" 2>&1 ||
     { cat "$dir/lintian"; fail "lintian fails on $deb"; }

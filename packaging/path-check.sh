@@ -8,19 +8,26 @@
 # (CMake then finds no package under the compiler's library folder, and
 # falls short in other ways), nor wine, which runs the Windows program
 # there, with those that a Windows path cannot hold. packaging/release.sh
-# checks its TMPDIR with it, and .ci/run its checkout, before any build.
+# checks its TMPDIR with it, and .ci/run its checkout, before any build;
+# packaging/refusals.sh tries each character.
 #
 #   packaging/path-check.sh PATH WHAT      WHAT names the folder in the message
+#   packaging/path-check.sh --characters   prints the characters, each ended by NUL
 
 set -euo pipefail
-[ $# -eq 2 ] || { echo "usage: packaging/path-check.sh PATH WHAT" >&2; exit 2; }
+characters=('$' "\\" ';' $'\n' $'\t' '"' "'" '`' '#' '*' '?' '<' '>' '|' ':')
+if [ "$*" = --characters ]; then
+  printf '%s\0' "${characters[@]}"
+  exit 0
+fi
+[ $# -eq 2 ] || { echo "usage: packaging/path-check.sh PATH WHAT | --characters" >&2; exit 2; }
 path=$1 what=$2
 fail() {
   echo "$what: $*" >&2
   exit 1
 }
 [[ $path == /* ]] || fail "not an absolute path: $path"
-for character in '$' "\\" ';' $'\n' $'\t' '"' "'" '#' '*' '?' '<' '>' '|' ':'; do
+for character in "${characters[@]}"; do
   [[ $path != *"$character"* ]] ||
     fail "the path holds the character ${character@Q}, with which the builds and the tests cannot work: $path"
 done

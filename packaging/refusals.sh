@@ -10,15 +10,19 @@
 #   - a change to a tracked file, unstaged, and another one staged;
 #   - a TMPDIR that is not absolute, and one whose path holds any of the
 #     characters that the builds or wine cannot take, each tried;
-#   - an OUTDIR that is not empty;
+#   - an OUTDIR that is not empty, and one that is a symbolic link to an
+#     empty folder or to nothing;
 #   - the release of X.Y.Z while "## Unreleased" in CHANGELOG.md holds
-#     items, which it would leave out;
-#   - a source archive whose files are not the tree of the commit it names;
+#     items, which it would leave out, and while it holds none yet;
+#   - a source archive that is not git archive's of the commit it names:
+#     another program after the real one, and another before it;
+#   - a commit that holds a symbolic link;
 #   - in a clone with a replace ref on the program's blob, the program's
-#     export-ignore in .git/info/attributes and a smudge filter for *.cpp
-#     in .git/config, a version other than the source's: the archive the
-#     release makes there must be the commit's tree, so the refusal is of
-#     the version;
+#     export-ignore in .git/info/attributes, a smudge filter for *.cpp in
+#     .git/config, and another version in CMakeLists.txt and CHANGELOG.md
+#     hidden from git by skip-worktree, a version other than the source's:
+#     the archive the release makes there must be the commit's tree, and
+#     its version the commit's, so the refusal names the commit's version;
 #   - a delivery into a file system too small for it, which must leave
 #     nothing behind (as root, which can mount one), and a second delivery
 #     into the same OUTDIR, which must leave the first whole.
@@ -32,12 +36,15 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 version=$1
 REFUSED_SECONDS=30
 
-work=$(mktemp -d)
+work=
 cleanup() {
+  [ -n "$work" ] || return 0
   ! mountpoint -q "$work/small" || umount "$work/small"
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+work=$(mktemp -d)
 mkdir "$work/tmp"
 
 failed=0
@@ -51,9 +58,13 @@ fail() {
 refused() {
   local named=$1 status=0 started=$SECONDS
   shift
-  (cd "$work/clone" && TMPDIR=${TMPDIR_OF_RELEASE:-$work/tmp} timeout 600 "$@") >"$work/log" 2>&1 || status=$?
+  local tmp=${TMPDIR_OF_RELEASE:-$work/tmp}
+  (cd "$work/clone" && TMPDIR=$tmp timeout 600 "$@") >"$work/log" 2>&1 || status=$?
+  # A TMPDIR refused must be left as it was: empty, or absent.
+  [[ $tmp == /* ]] || tmp=$work/clone/$tmp
   if [ $status -ne 1 ] || [ $((SECONDS - started)) -gt $REFUSED_SECONDS ] ||
-    ! grep -qF -- "$named" "$work/log" || [ -e "$work/out" ] || [ -n "$(ls -A "$work/tmp")" ]; then
+    ! grep -qF -- "$named" "$work/log" || [ -e "$work/out" ] || [ -n "$(ls -A "$work/tmp")" ] ||
+    { [ -e "$tmp" ] && [ -n "$(ls -A "$tmp")" ]; }; then
     cat "$work/log"
     fail "not refused within $REFUSED_SECONDS seconds with status 1, naming \"$named\", and nothing left: $*"
   else
@@ -73,7 +84,9 @@ refused "src/linearsearch.cpp" "${release[@]}"
 "${git[@]}" reset --quiet --hard
 
 TMPDIR_OF_RELEASE=relative refused "not an absolute path" "${release[@]}"
-for character in '$' "\\" ';' $'\n' $'\t' '"' "'" '#' '*' '?' '<' '>' '|' ':'; do
+[ ! -e "$work/clone/relative" ] || fail "a release made the relative TMPDIR it refused"
+mapfile -d '' characters < <(bash "$here/packaging/path-check.sh" --characters)
+for character in "${characters[@]}"; do
   mkdir "$work/tmp$character"
   TMPDIR_OF_RELEASE="$work/tmp$character" refused "the character ${character@Q}" "${release[@]}"
   rm -rf "${work:?}/tmp$character"
@@ -82,15 +95,35 @@ done
 mkdir "$work/full"
 touch "$work/full/notes"
 refused "$work/full is not an empty folder" packaging/release.sh "$version" "$work/full"
+mkdir "$work/empty"
+ln -s "$work/empty" "$work/link"
+ln -s "$work/nowhere" "$work/dangling"
+for link in link dangling; do
+  refused "$work/$link is a symbolic link" packaging/release.sh "$version" "$work/$link"
+done
+{ [ -z "$(ls -A "$work/empty")" ] && [ ! -e "$work/nowhere" ]; } || fail "a release into a link wrote through it"
 
-# A source archive that names the commit but holds another program.
+# Source archives that name the commit but hold another program, after
+# the real one and before it, where tar --skip-old-files takes it.
 git -C "$work/clone" archive --prefix="linearsearch-$version/" -o "$work/source.tar" HEAD
 mkdir "$work/other"
 tar -xf "$work/source.tar" -C "$work/other"
 echo "// another program" >>"$work/other/linearsearch-$version/src/linearsearch.cpp"
-tar -rf "$work/source.tar" -C "$work/other" "linearsearch-$version/src/linearsearch.cpp"
-gzip -n "$work/source.tar"
-refused "src/linearsearch.cpp has other bytes" "${release[@]}" "$work/source.tar.gz"
+cp "$work/source.tar" "$work/after.tar"
+tar -rf "$work/after.tar" -C "$work/other" "linearsearch-$version/src/linearsearch.cpp"
+tar -cf "$work/before.tar" -C "$work/other" "linearsearch-$version/src/linearsearch.cpp"
+tar -Af "$work/before.tar" "$work/source.tar"
+for spoilt in after before; do
+  gzip -n "$work/$spoilt.tar"
+  refused "the source archive is not, byte for byte, git archive of commit" "${release[@]}" "$work/$spoilt.tar.gz"
+done
+
+# A commit that holds a symbolic link, which no package can.
+ln -s LICENSE "$work/clone/LINK"
+"${git[@]}" add LINK
+"${git[@]}" commit --quiet -m "A symbolic link"
+refused "neither a file nor a folder" "${release[@]}"
+"${git[@]}" reset --quiet --hard HEAD~
 
 # The checkout's own git settings, which must not reach the archive.
 blob=$(echo "// replaced" | git -C "$work/clone" hash-object -w --stdin)
@@ -98,9 +131,14 @@ git -C "$work/clone" replace "$(git -C "$work/clone" rev-parse HEAD:src/linearse
 echo "src/linearsearch.cpp export-ignore" >>"$work/clone/.git/info/attributes"
 git -C "$work/clone" config filter.spoil.smudge "sed s/int32_t/int64_t/"
 echo "*.cpp filter=spoil" >>"$work/clone/.git/info/attributes"
-refused "version 0.0.0 is not the version the source carries" packaging/release.sh 0.0.0 "$work/out"
+"${git[@]}" update-index --skip-worktree CMakeLists.txt CHANGELOG.md
+sed -i 's/^  VERSION .*/  VERSION 7.7.7/' "$work/clone/CMakeLists.txt"
+sed -i '0,/^## [0-9]/s//## Unreleased\n\n- Hidden.\n\n&/' "$work/clone/CHANGELOG.md"
+refused "version 0.0.0 is not the version the source carries, $version " packaging/release.sh 0.0.0 "$work/out"
 git -C "$work/clone" replace -d "$(git -C "$work/clone" rev-parse HEAD:src/linearsearch.cpp)"
 rm "$work/clone/.git/info/attributes"
+"${git[@]}" update-index --no-skip-worktree CMakeLists.txt CHANGELOG.md
+"${git[@]}" checkout --quiet -- CMakeLists.txt CHANGELOG.md
 
 # An item under "## Unreleased", and the release of the version that the
 # items would go into.
@@ -114,6 +152,10 @@ open(path, "w", encoding="utf-8").write(text)
 PYTHON
 "${git[@]}" commit --quiet -am "A change under Unreleased"
 refused '"## Unreleased"' packaging/release.sh "${version%~dev}" "$work/out"
+sed -i '/^- A change\.$/,+1d' "$work/clone/CHANGELOG.md"
+"${git[@]}" commit --quiet -am "No change under Unreleased"
+refused "with no change under \"## Unreleased\" in CHANGELOG.md yet: a release of ${version%~dev} needs its heading" \
+  packaging/release.sh "${version%~dev}" "$work/out"
 
 # The delivery of a release of three files, which fill a file system of
 # 32 pages of 4 KiB, so that only SHA256SUMS finds no room.

@@ -74,6 +74,7 @@ else
   archive=$(cd "$(dirname "$archive")" && pwd)/$(basename "$archive")
 fi
 [[ $out == /* ]] || out=$PWD/$out
+[ ! -L "$out" ] || fail "$out is a symbolic link: OUTDIR, made by a rename, must be a folder or absent"
 [ ! -e "$out" ] || { [ -d "$out" ] && [ -z "$(ls -A "$out")" ]; } || fail "$out is not an empty folder"
 [ -w "$(dirname "$out")" ] || fail "$(dirname "$out"), where OUTDIR is made, cannot be written"
 
@@ -82,14 +83,15 @@ fi
 # there too, wine's servers and lintian's files among them. On a signal the
 # steps running, and every wine server of the folder, are ended with
 # SIGTERM, which lets them clean up, and the release exits with the
-# signal's status; signals do not interrupt that.
-work=$(TMPDIR=$caller_tmp mktemp -d) || fail "cannot make a folder in TMPDIR, $caller_tmp"
-pids=()
+# signal's status; signals do not interrupt that. The traps come first, so
+# that a signal during mktemp is taken once the folder has its name.
+work="" pids=()
 cleanup() {
   trap '' INT TERM HUP
   local pid
   for pid in "${pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || :; done
   wait
+  [ -n "$work" ] || return 0
   find "$work" -type d -name wineprefix -prune -exec sh "$top/tests/wine.sh" --stop {} wineserver \; 2>/dev/null || :
   rm -rf "$work"
 }
@@ -98,6 +100,7 @@ for signal in INT TERM HUP; do
   # shellcheck disable=SC2064 # the signal's number, now
   trap "echo 'release.sh: interrupted' >&2; exit $((128 + $(kill -l "$signal")))" "$signal"
 done
+work=$(TMPDIR=$caller_tmp mktemp -d) || fail "cannot make a folder in TMPDIR, $caller_tmp"
 export HOME=$work/home TMPDIR=$work/tmp
 mkdir "$HOME" "$TMPDIR" "$work/dist" "$work/stage"
 # No step depends on the caller's folder, which wine may not take.
@@ -115,8 +118,13 @@ step() {
 }
 
 echo "== the source archive"
-if [ -z "$archive" ]; then
+# The release's own clone, where the archive is made or checked, and where
+# the history tells whether the commit carries the release's version.
+history=()
+if [ -n "$checkout" ]; then
   bash "$top/packaging/clone.sh" "$top" "$work/repository" --bare --no-local --no-tags
+fi
+if [ -z "$archive" ]; then
   git -C "$work/repository" cat-file -e "$commit^{commit}" || fail "the clone of $top lacks commit $commit"
   git -C "$work/repository" -c tar.umask=022 archive --format=tar --prefix="$name/" -o "$work/source.tar" "$commit"
   gzip -9n <"$work/source.tar" >"$work/dist/$name.tar.gz"
@@ -126,22 +134,29 @@ else
   commit=$(git get-tar-commit-id <"$work/source.tar") || fail "the source archive names no commit"
 fi
 echo "commit $commit"
-if [ -n "$checkout" ] && git -C "$checkout" cat-file -e "$commit^{commit}" 2>/dev/null; then
-  git -C "$checkout" ls-tree -r -z "$commit" | python3 "$top/packaging/source-is-commit.py" "$work/source.tar" "$name" ||
-    fail "the source archive is not the tree of commit $commit"
-  echo "the source archive is the tree of commit $commit"
+if [ -n "$checkout" ] && git -C "$work/repository" cat-file -e "$commit^{commit}" 2>/dev/null; then
+  git -C "$work/repository" -c tar.umask=022 archive --format=tar --prefix="$name/" "$commit" |
+    cmp -s - "$work/source.tar" || fail "the source archive is not, byte for byte, git archive of commit $commit"
+  echo "the source archive is git archive of commit $commit"
+  history=(-DLINEARSEARCH_GIT_DIR="$work/repository" -DLINEARSEARCH_GIT_COMMIT="$commit")
 else
   echo "no checkout here holds commit $commit: the source archive is taken as it is"
 fi
+# Every package holds regular files and folders alone.
+other=$(tar -tvf "$work/source.tar" | grep -v '^[-d]' | head -n 1) || :
+[ -z "$other" ] || fail "the source archive holds what is neither a file nor a folder: $other"
 tar -xmf "$work/source.tar" -C "$work"
 tree=$work/$name
 
-# The version: the checkout's, where the release commit's check runs.
-cmake -S "${checkout:-$tree}" -B "$work/source" -DBUILD_TESTING=OFF >"$work/configure.log" 2>&1 ||
+# The version, the notes and the date, from the archive's tree.
+cmake -S "$tree" -B "$work/source" -DBUILD_TESTING=OFF "${history[@]}" >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log" >&2; fail "the source does not configure"; }
 carried=$(bash "$top/packaging/version.sh" "$work/source")
-[ "$carried" != "$version~dev" ] ||
-  fail "CHANGELOG.md holds changes under \"## Unreleased\", and a release holds every change since the last one: head them \"## $version - YYYY-MM-DD\" first"
+if [ "$carried" = "$version~dev" ]; then
+  [ -s "$work/source/RELEASE-NOTES.md" ] ||
+    fail "the source carries $carried, the development version of $version, with no change under \"## Unreleased\" in CHANGELOG.md yet: a release of $version needs its heading \"## $version - YYYY-MM-DD\" first"
+  fail "CHANGELOG.md holds changes under \"## Unreleased\", and a release holds every change since the last: head them \"## $version - YYYY-MM-DD\" first"
+fi
 [ "$version" = "$carried" ] ||
   fail "version $version is not the version the source carries, $carried (project() in CMakeLists.txt, and CHANGELOG.md)"
 epoch=$(bash "$top/packaging/version.sh" --epoch "$work/source")

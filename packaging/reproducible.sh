@@ -36,26 +36,27 @@ buildinfo=("$first"/linearsearch-*.buildinfo)
 version=${buildinfo[0]##*/linearsearch-}
 version=${version%.buildinfo}
 
+work="" tmp=""
+cleanup() {
+  if [ -n "$tmp" ] && mountpoint -q "$tmp"; then fusermount -u "$tmp" || umount -l "$tmp"; fi
+  [ -z "$work" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 work=$(mktemp -d)
 chmod 755 "$work"
 
-# The source archive is the tree of the commit it names, as this checkout
-# holds it; the rebuild, which has no checkout, cannot tell.
+# The source archive is git archive's of the commit it names, as this
+# checkout holds it; the rebuild, which has no checkout, cannot tell.
 archive=$first/linearsearch-$version.tar.gz
-gzip -dc "$archive" >"$work/source.tar"
-commit=$(git get-tar-commit-id <"$work/source.tar")
-GIT_NO_REPLACE_OBJECTS=1 git -c "safe.directory=$here" -C "$here" ls-tree -r -z "$commit" |
-  python3 "$here/packaging/source-is-commit.py" "$work/source.tar" "linearsearch-$version" ||
-  { echo "DIFFERENT: $archive is not the tree of commit $commit"; exit 1; }
-echo "the source archive is the tree of commit $commit"
-rm "$work/source.tar"
+commit=$(gzip -dc "$archive" | git get-tar-commit-id)
+GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_NO_REPLACE_OBJECTS=1 \
+  git -c "safe.directory=$here" -c tar.umask=022 -C "$here" archive --format=tar \
+  --prefix="linearsearch-$version/" "$commit" | cmp -s - <(gzip -dc "$archive") ||
+  { echo "DIFFERENT: $archive is not git archive of commit $commit"; exit 1; }
+echo "the source archive is git archive of commit $commit"
 tmp="$work/tmp dir é"
 download="$work/the \"release\" é"
-cleanup() {
-  if mountpoint -q "$tmp"; then fusermount -u "$tmp" || umount -l "$tmp"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
 mkdir "$download" "$work/backing" "$tmp"
 cp "$first"/* "$download/"
 disorderfs --quiet --shuffle-dirents=yes --multi-user=yes "$work/backing" "$tmp" >/dev/null

@@ -34,13 +34,22 @@ UNRELEASED = r"^## Unreleased\n(?:(?!## ).*\n)*"
 # "## Unreleased" with its items, put back above the newest entry (or,
 # where nothing stands instead, below it); "NEWEST", the newest dated
 # heading, which "NEWEST" in the text instead stands for; or "", nothing.
+# The versions and dates are relative to the newest entry, so that the
+# cases hold at any later release: {next} is the version above it, {year}
+# the year after its own, {leap} the first leap year after it and {century}
+# the first year after it divisible by 100 and no leap year.
 CASES = [
     ("the project's changelog", "", "", None),
     ("an item under Unreleased", "UNRELEASED", "## Unreleased\n\n- A change.\n  More of it.\n", None),
-    ("a leap day", "NEWEST", "## 9.0.0 - 2028-02-29\n\n- A change.\n\nNEWEST", None),
+    ("an item ending in a backslash", "UNRELEASED", "## Unreleased\n\n- In C:\\\n- [A]; b.\n", None),
+    ("a leap day", "NEWEST", "## {next} - {leap}-02-29\n\n- A change.\n\nNEWEST", None),
     ("an item marked *", "UNRELEASED", "## Unreleased\n\n* A change.\n", "* A change."),
     ("an item marked +", "UNRELEASED", "## Unreleased\n\n+ A change.\n", "+ A change."),
     ("a paragraph", "UNRELEASED", "## Unreleased\n\nA change.\n", "A change."),
+    ("a paragraph after an item ending in a backslash", "UNRELEASED",
+     "## Unreleased\n\n- In C:\\\n\nA change.\n", "A change."),
+    ("a subheading after an item ending in a backslash", "UNRELEASED",
+     "## Unreleased\n\n- In C:\\\n### Added\n", "### Added"),
     ("a line that continues no item", "UNRELEASED", "## Unreleased\n\n- A change.\n\n  More.\n",
      "  More."),
     ("a subheading", "UNRELEASED", "## Unreleased\n\n### Added\n\n- A change.\n", "### Added"),
@@ -49,22 +58,41 @@ CASES = [
     ("Unreleased with a trailing blank", "UNRELEASED", "## Unreleased \n\n- A change.\n",
      "## Unreleased "),
     ("Unreleased below an entry", "UNRELEASED", "", "## Unreleased"),
-    ("a heading with two blanks", "NEWEST", "## 9.0.0 -  2026-12-30\n\n- A change.\n\nNEWEST",
-     "## 9.0.0 -  2026-12-30"),
-    ("a heading without its date", "NEWEST", "## 9.0.0\n\n- A change.\n\nNEWEST", "## 9.0.0"),
-    ("month 13", "NEWEST", "## 9.0.0 - 2026-13-45\n\n- A change.\n\nNEWEST", "## 9.0.0 - 2026-13-45"),
-    ("30 February", "NEWEST", "## 9.0.0 - 2027-02-30\n\n- A change.\n\nNEWEST", "## 9.0.0 - 2027-02-30"),
+    ("a heading with two blanks", "NEWEST", "## {next} -  {year}-01-01\n\n- A change.\n\nNEWEST",
+     "## {next} -  {year}-01-01"),
+    ("a heading without its date", "NEWEST", "## {next}\n\n- A change.\n\nNEWEST", "## {next}"),
+    ("month 13", "NEWEST", "## {next} - {year}-13-45\n\n- A change.\n\nNEWEST",
+     "## {next} - {year}-13-45"),
+    ("30 February", "NEWEST", "## {next} - {year}-02-30\n\n- A change.\n\nNEWEST",
+     "## {next} - {year}-02-30"),
     ("29 February of a year that is no leap year", "NEWEST",
-     "## 9.0.0 - 2100-02-29\n\n- A change.\n\nNEWEST", "## 9.0.0 - 2100-02-29"),
-    ("the date 0000-00-00", "NEWEST", "## 9.0.0 - 0000-00-00\n\n- A change.\n\nNEWEST",
-     "## 9.0.0 - 0000-00-00"),
-    ("31 April", "NEWEST", "## 9.0.0 - 2027-04-31\n\n- A change.\n\nNEWEST", "## 9.0.0 - 2027-04-31"),
-    ("an entry without an item", "NEWEST", "## 9.0.0 - 2027-01-01\n\nNEWEST", "## 9.0.0 - 2027-01-01"),
-    ("an older version above a newer one", "NEWEST", "## 0.0.1 - 2027-01-01\n\n- A change.\n\nNEWEST",
-     "NEWEST"),
+     "## {next} - {century}-02-29\n\n- A change.\n\nNEWEST", "## {next} - {century}-02-29"),
+    ("the date 0000-00-00", "NEWEST", "## {next} - 0000-00-00\n\n- A change.\n\nNEWEST",
+     "## {next} - 0000-00-00"),
+    ("31 April", "NEWEST", "## {next} - {year}-04-31\n\n- A change.\n\nNEWEST",
+     "## {next} - {year}-04-31"),
+    ("an entry without an item", "NEWEST", "## {next} - {year}-01-01\n\nNEWEST",
+     "## {next} - {year}-01-01"),
+    ("an older version above a newer one", "NEWEST",
+     "## 0.0.1 - {year}-01-01\n\n- A change.\n\nNEWEST", "NEWEST"),
     ("a newer version dated before an older one", "NEWEST",
-     "## 9.0.0 - 2000-01-01\n\n- A change.\n\nNEWEST", "NEWEST"),
+     "## {next} - 1970-01-01\n\n- A change.\n\nNEWEST", "NEWEST"),
 ]
+
+
+def leap(year):
+    return year % 4 == 0 and (year % 100 != 0 or year % 400 == 0)
+
+
+def relative_to(newest):
+    """The values that the cases' {names} stand for, after the entry
+    "## X.Y.Z - YYYY-MM-DD" given."""
+    version, year = re.match(r"## (\d+)\.\d+\.\d+ - (\d+)", newest).groups()
+    year = int(year)
+    return {"next": f"{int(version) + 1}.0.0", "year": year + 1,
+            "leap": next(y for y in range(year + 1, year + 9) if leap(y)),
+            "century": next(y for y in range((year // 100 + 1) * 100, year + 500, 100)
+                            if not leap(y))}
 
 
 def configure(cmake, changelog, version, folder, source=None):
@@ -87,11 +115,14 @@ def main(cmake, version):
     with tempfile.TemporaryDirectory(prefix="changelog.") as tmp:
         # Each copy but the first is of the changelog without its section
         # "## Unreleased", whatever state the project is in: it reads as the
-        # release of 9.0.0 where it has that entry, else as the development
+        # release of {next} where it has that entry, else as the development
         # of the version after the newest.
         bare = text[:unreleased.start()] + text[unreleased.end():] if unreleased else text
         after_newest = next_version(re.match(r"## (\S+)", newest).group(1))
+        values = relative_to(newest)
         for name, old, new, fault in CASES:
+            new = new.format(**values)
+            fault = fault and fault.format(**values)
             copy = bare if old else text
             if old == "UNRELEASED":
                 if new:
@@ -104,7 +135,8 @@ def main(cmake, version):
                 copy = copy.replace(newest, new.replace("NEWEST", newest), 1)
             path = Path(tmp, "CHANGELOG.md")
             path.write_text(copy, encoding="utf-8")
-            carried = version if not old else "9.0.0" if "## 9.0.0 - " in copy else after_newest
+            carried = version if not old else values["next"] if f"## {values['next']} - " in copy \
+                else after_newest
             status, message = configure(cmake, path, carried, tmp)
             if fault is None:
                 ok = status == 0
@@ -157,14 +189,46 @@ def release_commit(cmake, version, text, tmp):
          re.sub(r"^(## \d)", r"## Unreleased\n\n\1", released, count=1, flags=re.M),
          next_version(version), 0),
     ]
-    for name, file, content, carried, expected in steps:
-        commit(name, **{file: content})
-        status, message = configure(cmake, repo / "CHANGELOG.md", carried, tmp, source=repo)
-        ok = (status == 0) == (expected == 0)
+    def verdict(name, source, carried, expected, named=""):
+        status, message = configure(cmake, source / "CHANGELOG.md", carried, tmp, source=source)
+        ok = (status == 0) == (expected == 0) and named in message
         print(f"{'ok' if ok else 'FAILED'}: {name}")
         if not ok:
             print(message)
             failed.append(name)
+
+    def run_git(*arguments, cwd=repo):
+        subprocess.run([git, *arguments], cwd=cwd, env=env, check=True, timeout=RUN_SECONDS,
+                       capture_output=True)
+
+    for name, file, content, carried, expected in steps:
+        commit(name, **{file: content})
+        verdict(name, repo, carried, expected)
+        if name == "a later commit does not":
+            # Where the history is cut, the later commit seems to add the
+            # heading itself; it must not carry the release's version.
+            run_git("tag", f"v{version}", "HEAD~")
+            run_git("branch", "released", "HEAD~")
+            for cut, options in [("a shallow clone of it", []),
+                                 ("an untagged shallow clone of the release's commit",
+                                  ["--no-tags", "--branch", "released"])]:
+                clone = Path(tmp, cut.replace(" ", "-"))
+                run_git("clone", "-q", "--depth", "1", *options, f"file://{repo}", str(clone),
+                        cwd=tmp)
+                verdict(f"nor does {cut}", clone, carried, 1, "shallow")
+            tagged = Path(tmp, "tagged")
+            run_git("clone", "-q", "--depth", "1", "--branch", f"v{version}", f"file://{repo}",
+                    str(tagged), cwd=tmp)
+            verdict("a shallow clone of the release's tag does", tagged, carried, 0)
+            grafted = Path(tmp, "grafted")
+            run_git("clone", "-q", f"file://{repo}", str(grafted), cwd=tmp)
+            head = subprocess.run([git, "rev-parse", "HEAD"], cwd=grafted, env=env, check=True,
+                                  capture_output=True, text=True, timeout=RUN_SECONDS).stdout
+            Path(grafted, ".git", "info", "grafts").write_text(head, encoding="utf-8")
+            verdict("nor does a clone whose grafts cut its history at it", grafted, carried, 1,
+                    "comes after it")
+            run_git("tag", "-d", f"v{version}")
+            run_git("branch", "-D", "released")
     return failed
 
 

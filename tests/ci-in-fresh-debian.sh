@@ -32,9 +32,7 @@ checkout=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 log=${TMPDIR:-/tmp}/ci-in-fresh-debian.log
 command -v debootstrap >/dev/null || apt-get install -y debootstrap >/dev/null
 
-root=$(mktemp -d)
-# The root's own folder, / inside it, is open to every user, as any root is.
-chmod 755 "$root"
+root=
 # Whatever runs inside the root: its processes' ids.
 inside() {
   local process
@@ -45,6 +43,7 @@ inside() {
 # shellcheck disable=SC2317 # run by the trap
 cleanup() {
   local left
+  [ -n "$root" ] || return 0
   mapfile -t left < <(inside)
   [ ${#left[@]} -eq 0 ] || kill -KILL "${left[@]}" 2>/dev/null || :
   for mount in dev sys proc; do
@@ -53,6 +52,10 @@ cleanup() {
   rm -rf --one-file-system "$root"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+root=$(mktemp -d)
+# The root's own folder, / inside it, is open to every user, as any root is.
+chmod 755 "$root"
 
 begun=$SECONDS
 stamp() {

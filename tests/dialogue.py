@@ -941,7 +941,16 @@ def main(argv):
         check(name, arguments, Program(command, platform, valgrind, folder))
 
 
+def ended(number, _):
+    """A timeout's or an interrupted run's SIGTERM, or a hang-up, ends the
+    check as an exception does: the program it started is killed and its
+    folder goes."""
+    sys.exit(128 + number)
+
+
 if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, ended)
+    signal.signal(signal.SIGHUP, ended)
     try:
         main(sys.argv[1:])
     except Mistake as mistake:
