@@ -111,8 +111,15 @@ tar -xf "$work/source.tar" -C "$work/other"
 echo "// another program" >>"$work/other/linearsearch-$version/src/linearsearch.cpp"
 cp "$work/source.tar" "$work/after.tar"
 tar -rf "$work/after.tar" -C "$work/other" "linearsearch-$version/src/linearsearch.cpp"
-tar -cf "$work/before.tar" -C "$work/other" "linearsearch-$version/src/linearsearch.cpp"
-tar -Af "$work/before.tar" "$work/source.tar"
+python3 - "$work/source.tar" "$work/other" "$work/before.tar" "linearsearch-$version/src/linearsearch.cpp" <<'PYTHON'
+import sys, tarfile
+source, other, before, program = sys.argv[1:]
+with tarfile.open(source) as real, tarfile.open(before, "w", format=tarfile.PAX_FORMAT,
+                                                pax_headers=real.pax_headers) as spoilt:
+    spoilt.add(f"{other}/{program}", program)
+    for member in real:
+        spoilt.addfile(member, real.extractfile(member) if member.isfile() else None)
+PYTHON
 for spoilt in after before; do
   gzip -n "$work/$spoilt.tar"
   refused "the source archive is not, byte for byte, git archive of commit" "${release[@]}" "$work/$spoilt.tar.gz"
