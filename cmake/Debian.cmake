@@ -30,7 +30,6 @@ set(maintainer "linearsearch maintainers <maintainers@linearsearch.invalid>")
 
 find_program(LINEARSEARCH_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 find_program(LINEARSEARCH_DPKG_SHLIBDEPS dpkg-shlibdeps REQUIRED)
-find_program(LINEARSEARCH_DPKG dpkg REQUIRED)
 
 # dpkg-buildflags' own map of the folder it runs in to "." is left out, as
 # it drops it for a folder whose path holds a blank; the map of the source
@@ -85,19 +84,11 @@ file(WRITE "${debian_dir}/copyright"
 install(FILES "${debian_dir}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The changelog, in Debian's format, from this version's entry in
-# CHANGELOG.md (cmake/Changelog.cmake): each "- " item, with the lines that
-# continue it, wrapped again to Debian's 80 columns as "  * " and lines
-# indented by four blanks. Meanwhile a semicolon, which would split CMake's
-# lists, and the brackets, within which a list is not split, stand as
-# control characters.
-string(ASCII 1 semicolon)
-string(ASCII 2 open)
-string(ASCII 3 close)
+# CHANGELOG.md (cmake/Changelog.cmake, whose helpers read its lines): each
+# "- " item, with the lines that continue it, wrapped again to Debian's 80
+# columns as "  * " and lines indented by four blanks.
 file(READ "${PROJECT_BINARY_DIR}/RELEASE-NOTES.md" notes)
-string(REPLACE ";" "${semicolon}" notes "${notes}")
-string(REPLACE "[" "${open}" notes "${notes}")
-string(REPLACE "]" "${close}" notes "${notes}")
-string(REPLACE "\n" ";" notes_lines "${notes}")
+linearsearch_changelog_lines(notes_lines "${notes}")
 set(items "")
 foreach(line IN LISTS notes_lines)
   string(STRIP "${line}" text)
@@ -126,9 +117,7 @@ foreach(item IN LISTS items)
   endforeach()
   string(APPEND entry "${line}\n")
 endforeach()
-string(REPLACE "${semicolon}" ";" entry "${entry}")
-string(REPLACE "${open}" "[" entry "${entry}")
-string(REPLACE "${close}" "]" entry "${entry}")
+linearsearch_changelog_text(entry)
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE "${debian_dir}/changelog"
   "${PROJECT_NAME} (${LINEARSEARCH_VERSION}) unstable; urgency=medium\n\n"
@@ -137,62 +126,53 @@ file(WRITE "${debian_dir}/changelog"
 linearsearch_gzip("${debian_dir}/changelog")
 install(FILES "${debian_dir}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
-# The control fields. dpkg-shlibdeps works out the dependencies from the
-# libraries the installed program links, and reads the package's name from
-# a debian/control beside it; the size is counted as dpkg-gencontrol counts
-# it, in KiB, a file's size rounded up and 1 for each folder.
-execute_process(COMMAND "${LINEARSEARCH_DPKG}" --print-architecture
-  OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-file(WRITE "${debian_dir}/control" "Source: ${PROJECT_NAME}\n\nPackage: ${PROJECT_NAME}\nArchitecture: any\n")
-string(JOIN "\n" control
-  "Package: ${PROJECT_NAME}"
-  "Version: ${LINEARSEARCH_VERSION}"
-  "Architecture: ${architecture}"
-  "Maintainer: ${maintainer}"
-  "Installed-Size: @size@"
-  "Depends: @depends@"
-  "Section: utils"
-  "Priority: optional"
-  "Description: ${PROJECT_DESCRIPTION}"
-  " A small interactive console program. It asks for one integer, looks it"
-  " up by linear search from the front in the fixed list 3, 7, 1, 9, 5, and"
-  " answers with the zero-based index of the first match or says that the"
-  " value is absent."
-  "")
-install(CODE "set(control [==[${control}]==])
-  set(shlibdeps [==[${LINEARSEARCH_DPKG_SHLIBDEPS}]==])
+# The control data, made by Debian's tools once the package's tree is
+# installed: dpkg-shlibdeps works out the dependencies from the libraries
+# the installed program links, dpkg-gencontrol writes DEBIAN/control from
+# debian/control, the changelog and those, with the size of the tree, and
+# md5sum gives DEBIAN/md5sums.
+file(WRITE "${debian_dir}/control"
+  "Source: ${PROJECT_NAME}\n"
+  "Section: utils\n"
+  "Priority: optional\n"
+  "Maintainer: ${maintainer}\n"
+  "\n"
+  "Package: ${PROJECT_NAME}\n"
+  "Architecture: any\n"
+  "Depends: \${shlibs:Depends}\n"
+  "Description: ${PROJECT_DESCRIPTION}\n"
+  " A small interactive console program. It asks for one integer, looks it\n"
+  " up by linear search from the front in the fixed list 3, 7, 1, 9, 5, and\n"
+  " answers with the zero-based index of the first match or says that the\n"
+  " value is absent.\n")
+find_program(LINEARSEARCH_DPKG_GENCONTROL dpkg-gencontrol REQUIRED)
+install(CODE "set(shlibdeps [==[${LINEARSEARCH_DPKG_SHLIBDEPS}]==])
+  set(gencontrol [==[${LINEARSEARCH_DPKG_GENCONTROL}]==])
   set(binary_dir [==[${PROJECT_BINARY_DIR}]==])")
 install(CODE [==[
   if("$ENV{DESTDIR}" STREQUAL "" OR NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     message(FATAL_ERROR "The Debian package's tree is installed under a DESTDIR, "
       "with the prefix /usr")
   endif()
-  set(root "$ENV{DESTDIR}")
+  get_filename_component(root "$ENV{DESTDIR}" ABSOLUTE)
+  file(REMOVE_RECURSE "${root}/DEBIAN")
+  file(MAKE_DIRECTORY "${root}/DEBIAN")
+  # dpkg-shlibdeps reads debian/control in the folder it runs in, and adds
+  # to debian/substvars.
+  file(WRITE "${binary_dir}/debian/substvars" "")
   # Its warning that the tree is not in the build folder's debian/ is left
   # out; whatever else it says is shown when it fails.
-  execute_process(COMMAND "${shlibdeps}" -O "-e${root}/usr/bin/linearsearch"
-    WORKING_DIRECTORY "${binary_dir}"
-    OUTPUT_VARIABLE substvars ERROR_VARIABLE errors RESULT_VARIABLE result)
-  if(NOT result EQUAL 0 OR NOT substvars MATCHES "shlibs:Depends=([^\n]+)")
-    message(FATAL_ERROR "dpkg-shlibdeps found no dependencies: ${substvars}${errors}")
+  execute_process(COMMAND "${shlibdeps}" -Tdebian/substvars "-e${root}/usr/bin/linearsearch"
+    WORKING_DIRECTORY "${binary_dir}" ERROR_VARIABLE errors RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "dpkg-shlibdeps failed: ${errors}")
   endif()
-  set(depends "${CMAKE_MATCH_1}")
-  file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${root}" "${root}/*")
-  list(FILTER entries EXCLUDE REGEX "^DEBIAN(/|$)")
-  list(SORT entries)
-  set(size 0)
-  set(md5sums "")
-  foreach(entry IN LISTS entries)
-    if(IS_DIRECTORY "${root}/${entry}")
-      math(EXPR size "${size} + 1")
-    else()
-      file(SIZE "${root}/${entry}" bytes)
-      math(EXPR size "${size} + (${bytes} + 1023) / 1024")
-      file(MD5 "${root}/${entry}" md5)
-      string(APPEND md5sums "${md5}  ${entry}\n")
-    endif()
-  endforeach()
-  string(CONFIGURE "${control}" control @ONLY)
-  file(WRITE "${root}/DEBIAN/control" "${control}")
-  file(WRITE "${root}/DEBIAN/md5sums" "${md5sums}")
+  execute_process(COMMAND "${gencontrol}" -cdebian/control -ldebian/changelog
+      -Tdebian/substvars -fdebian/files "-P${root}"
+    WORKING_DIRECTORY "${binary_dir}" COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(
+    COMMAND find . -path ./DEBIAN -prune -o -type f -printf "%P\\0"
+    COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C sort -z
+    COMMAND xargs -0r md5sum --
+    WORKING_DIRECTORY "${root}" OUTPUT_FILE "${root}/DEBIAN/md5sums" COMMAND_ERROR_IS_FATAL ANY)
 ]==])

@@ -156,6 +156,18 @@ check_deb() {
   check_tar_entries "$dir/deb.tar"
   dpkg-deb -x "$deb" "$unpacked"
   check_bom "$deb" "$unpacked"
+  # DEBIAN/md5sums lists every file, with its MD5, and Installed-Size is
+  # what dpkg-gencontrol counts in the unpacked tree (with its DEBIAN).
+  dpkg-deb -e "$deb" "$dir/control"
+  [ "$(cut -c35- "$dir/control/md5sums")" = "$(cd "$unpacked" && find . -type f -printf '%P\n' | LC_ALL=C sort)" ] ||
+    fail "$deb's md5sums lists other files than it holds"
+  (cd "$unpacked" && md5sum --quiet --strict -c "$dir/control/md5sums") || fail "$deb's md5sums are not its files'"
+  mkdir "$unpacked/DEBIAN"
+  expected=$(cd "$builds/debian" && dpkg-gencontrol -cdebian/control -ldebian/changelog -Tdebian/substvars \
+    -f"$dir/files" -P"$unpacked" -O | sed -n 's/^Installed-Size: //p')
+  rmdir "$unpacked/DEBIAN"
+  [ "$(dpkg-deb -f "$deb" Installed-Size)" = "$expected" ] ||
+    fail "$deb's Installed-Size is $(dpkg-deb -f "$deb" Installed-Size), and dpkg-gencontrol counts $expected"
   check_linux_tree "$unpacked/usr" "$deb" "$version"
   local doc=$unpacked/usr/share/doc/linearsearch
   grep -qx 'License: MIT' "$doc/copyright" || fail "$deb has no MIT copyright file"

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: the linearsearch authors
+# SPDX-License-Identifier: MIT
+#
+# Builds the program from the source folder SOURCE in a folder of its own,
+# where the installs record themselves, installs it into folders of its
+# own and removes each install again with uninstall.cmake, as the README
+# says: what an install
+# wrote and the folders it made go, and nothing else, whatever the
+# folder's path or its spelling; a second install into a folder adds to
+# its record; an install into a folder whose path cannot be recorded is
+# refused before anything is made; and an uninstall that removes nothing
+# fails. CTest runs it as uninstall.
+#
+#   tests/uninstall.sh SOURCE
+
+set -euo pipefail
+[ $# -eq 1 ] || { echo "usage: tests/uninstall.sh SOURCE" >&2; exit 2; }
+source=$(cd "$1" && pwd)
+work=""
+trap '[ -z "$work" ] || rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM HUP
+work=$(mktemp -d)
+build=$work/build
+{ cmake -S "$source" -B "$build" -G Ninja -DBUILD_TESTING=OFF && cmake --build "$build"; } >"$work/log" 2>&1 ||
+  { cat "$work/log"; exit 1; }
+cd "$work"
+
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+install() { cmake --install "$build" --prefix "$1" >"$work/log" 2>&1; }
+uninstall() { cmake -DPREFIX="$1" -P "$build/uninstall.cmake" >"$work/log" 2>&1; }
+# What a folder holds, a path a line.
+held() { (cd "$1" && find . -mindepth 1 | LC_ALL=C sort); }
+program=bin/linearsearch
+
+# Each install into a folder of the name given, spelt as given to the
+# uninstall, which must leave no file or folder of the install's. (The
+# folder a/, which a/.. needs, is the user's.)
+mkdir "$work/a"
+for case in "plain|plain" "blank and\nline break|blank and\nline break" "br[ack]ets|br[ack]ets" \
+  "open[only|open[only" "a/../dots|dots" "double|.//double/" "dot|./dot" "dot/./x|dot/x/"; do
+  IFS='|' read -r installed spelt <<<"$case"
+  installed=$work/${installed//\\n/$'\n'} spelt=${spelt//\\n/$'\n'}
+  if ! install "$installed" || [ ! -f "$installed/$program" ]; then
+    cat "$work/log"
+    fail "no install into ${installed@Q}"
+    continue
+  fi
+  uninstall "$spelt" || { cat "$work/log"; fail "the uninstall of ${spelt@Q} failed"; }
+  [ ! -e "$installed" ] || fail "the uninstall of ${spelt@Q} left $(held "$installed" | tr '\n' ' ')"
+done
+
+# A file of the user's beside the install stays, with its folders.
+mkdir -p "$work/user/share/doc/linearsearch"
+echo "the user's" >"$work/user/share/doc/linearsearch/notes.txt"
+{ install "$work/user" && uninstall "$work/user"; } || { cat "$work/log"; fail "the install beside the user's file"; }
+[ "$(held "$work/user")" = $'./share\n./share/doc\n./share/doc/linearsearch\n./share/doc/linearsearch/notes.txt' ] ||
+  fail "the uninstall beside the user's file left $(held "$work/user" | tr '\n' ' ')"
+
+# Two installs into one folder: the folders that the first made go too.
+{ install "$work/twice" && install "$work/twice" && uninstall "$work/twice"; } ||
+  { cat "$work/log"; fail "two installs into one folder"; }
+[ ! -e "$work/twice" ] || fail "the uninstall after two installs left $(held "$work/twice" | tr '\n' ' ')"
+
+# A relative DESTDIR, from the folder that both run in.
+{ DESTDIR=stage install /usr/local && DESTDIR=stage uninstall /usr/local; } ||
+  { cat "$work/log"; fail "an install under a relative DESTDIR"; }
+[ ! -e "$work/stage" ] || fail "the uninstall under a relative DESTDIR left $(held "$work/stage" | tr '\n' ' ')"
+
+# Folders that no record can hold are refused, and nothing is made.
+mkdir "$work/refused"
+for refused in 'back\slash' 'semi;colon'; do
+  if install "$work/refused/$refused/inside"; then
+    fail "an install into ${refused@Q} succeeded"
+  elif ! grep -qF "holds a ; or a" "$work/log"; then
+    cat "$work/log"
+    fail "an install into ${refused@Q} failed, but not for its path"
+  fi
+  [ -z "$(ls -A "$work/refused")" ] || fail "a refused install into ${refused@Q} left $(ls -A "$work/refused")"
+done
+
+# An install of which nothing is left, and a folder with no install.
+install "$work/gone" && rm -rf "$work/gone"
+! uninstall "$work/gone" || fail "an uninstall that removed nothing succeeded"
+grep -q "Nothing was left to remove" "$work/log" || { cat "$work/log"; fail "an uninstall that removed nothing did not say so"; }
+! uninstall "$work/never" || fail "an uninstall of a folder with no install succeeded"
+
+[ $failed -eq 0 ] && echo "uninstall.sh: every install removed exactly"
