@@ -16,22 +16,30 @@
 #     sends it, and then, during the clean-up, SIGINT and SIGTERM again;
 #   - then the delivery into OUTDIR alone, of a release of 32 MiB, is
 #     interrupted as the clean-up does, at ten instants over it, and must
-#     leave OUTDIR absent or whole.
+#     leave OUTDIR absent or whole;
+#   - and ten releases are sent SIGTERM at instants over their first
+#     steps, before, while and after they make their work folder.
 #
-# The release must end with a non-zero status, leave no OUTDIR, no process
-# of its running, and nothing in its TMPDIR.
+# Each release must end with a non-zero status, leave no OUTDIR, no
+# process of its running, and nothing in its TMPDIR. ROUNDS, 1 unless
+# given, repeats the deliveries and the early releases, ten of each a
+# round, to look for a window that a signal seldom hits.
 #
-#   packaging/interrupted-release.sh VERSION
+#   packaging/interrupted-release.sh VERSION [ROUNDS]
 
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -eq 1 ] || { echo "usage: packaging/interrupted-release.sh VERSION" >&2; exit 2; }
-version=$1
+if [ $# -lt 1 ] || [ $# -gt 2 ] || [[ ! ${2-1} =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: packaging/interrupted-release.sh VERSION [ROUNDS]" >&2
+  exit 2
+fi
+version=$1 rounds=${2-1}
 
-work="" release=""
+work="" release="" early=""
 cleanup() {
   [ -z "$release" ] || kill -KILL -- "-$release" 2>/dev/null || :
+  [ -z "$early" ] || kill -KILL -- "-$early" 2>/dev/null || :
   [ -z "$work" ] || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -125,21 +133,45 @@ echo "interrupted-release.sh: stopped, with no OUTDIR, no process and no file le
 mkdir "$work/release" "$work/deliveries"
 for file in a.tar.gz b.deb c.zip NOTES.md; do head -c 8M /dev/urandom >"$work/release/$file"; done
 whole=0
-for delay in 0 0.002 0.005 0.01 0.02 0.03 0.05 0.08 0.12 0.2; do
-  out=$work/deliveries/out
-  setsid bash "$here/packaging/deliver.sh" "$work/release" "$out" 2>/dev/null &
-  delivery=$!
-  sleep "$delay"
-  kill -TERM -- "-$delivery" 2>/dev/null || :
-  wait "$delivery" || :
-  if [ -e "$out" ]; then
-    if ! (cd "$out" && sha256sum --quiet -c SHA256SUMS) || [ "$(find "$out" -mindepth 1 | wc -l)" -ne 5 ]; then
-      fail "a delivery interrupted after ${delay}s left $out part-written: $(ls -A "$out")"
+for ((round = 0; round < rounds; round++)); do
+  for delay in 0 0.002 0.005 0.01 0.02 0.03 0.05 0.08 0.12 0.2; do
+    out=$work/deliveries/out
+    setsid bash "$here/packaging/deliver.sh" "$work/release" "$out" 2>/dev/null &
+    delivery=$!
+    sleep "$delay"
+    kill -TERM -- "-$delivery" 2>/dev/null || :
+    wait "$delivery" || :
+    if [ -e "$out" ]; then
+      if ! (cd "$out" && sha256sum --quiet -c SHA256SUMS) || [ "$(find "$out" -mindepth 1 | wc -l)" -ne 5 ]; then
+        fail "a delivery interrupted after ${delay}s left $out part-written: $(ls -A "$out")"
+      fi
+      whole=$((whole + 1))
     fi
-    whole=$((whole + 1))
-  fi
-  [ "$(ls -A "$work/deliveries")" = "$( [ -e "$out" ] && echo out)" ] ||
-    fail "a delivery interrupted after ${delay}s left $(ls -A "$work/deliveries")"
-  rm -rf "$out"
+    [ "$(ls -A "$work/deliveries")" = "$( [ -e "$out" ] && echo out)" ] ||
+      fail "a delivery interrupted after ${delay}s left $(ls -A "$work/deliveries")"
+    rm -rf "$out"
+  done
 done
-echo "interrupted-release.sh: 10 deliveries interrupted: $whole whole, the others absent, nothing left"
+echo "interrupted-release.sh: $((10 * rounds)) deliveries interrupted: $whole whole, the others absent, nothing left"
+
+# Releases sent SIGTERM over their first steps, in a session of their own,
+# as a CI runner ends a job; a release makes its work folder after about
+# half a second on a busy two-core machine.
+for ((round = 0; round < rounds; round++)); do
+  for delay in 0 0.05 0.1 0.2 0.3 0.35 0.4 0.45 0.5 0.7; do
+    setsid env TMPDIR="$work/tmp" "$work/clone/packaging/release.sh" "$version" "$work/out" >"$work/log" 2>&1 &
+    early=$!
+    sleep "$delay"
+    kill -TERM -- "-$early" 2>/dev/null || :
+    status=0
+    wait "$early" || status=$?
+    left=$(pgrep -g "$early"; release_processes)
+    early=
+    [ "$status" -ne 0 ] || fail "a release sent SIGTERM after ${delay}s ended with status 0"
+    [ ! -e "$work/out" ] || fail "a release sent SIGTERM after ${delay}s left its OUTDIR"
+    [ -z "$left" ] || fail "a release sent SIGTERM after ${delay}s left processes: ${left//$'\n'/ }"
+    [ -z "$(ls -A "$work/tmp")" ] ||
+      fail "a release sent SIGTERM after ${delay}s left files in its TMPDIR: $(ls -A "$work/tmp")"
+  done
+done
+echo "interrupted-release.sh: $((10 * rounds)) releases sent SIGTERM over their first steps: nothing left"
