@@ -49,10 +49,11 @@ chmod 755 "$work"
 # The source archive is git archive's of the commit it names, as this
 # checkout holds it; the rebuild, which has no checkout, cannot tell.
 archive=$first/linearsearch-$version.tar.gz
-commit=$(gzip -dc "$archive" | git get-tar-commit-id)
+gzip -dc "$archive" >"$work/source.tar"
+commit=$(git get-tar-commit-id <"$work/source.tar")
 GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_NO_REPLACE_OBJECTS=1 \
   git -c "safe.directory=$here" -c tar.umask=022 -C "$here" archive --format=tar \
-  --prefix="linearsearch-$version/" "$commit" | cmp -s - <(gzip -dc "$archive") ||
+  --prefix="linearsearch-$version/" "$commit" | cmp -s - "$work/source.tar" ||
   { echo "DIFFERENT: $archive is not git archive of commit $commit"; exit 1; }
 echo "the source archive is git archive of commit $commit"
 tmp="$work/tmp dir é"
