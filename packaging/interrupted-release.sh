@@ -139,7 +139,7 @@ for ((round = 0; round < rounds; round++)); do
     setsid bash "$here/packaging/deliver.sh" "$work/release" "$out" 2>/dev/null &
     delivery=$!
     sleep "$delay"
-    kill -TERM -- "-$delivery" 2>/dev/null || :
+    kill -TERM -- "-$delivery" 2>/dev/null || kill -TERM "$delivery" 2>/dev/null || :
     wait "$delivery" || :
     if [ -e "$out" ]; then
       if ! (cd "$out" && sha256sum --quiet -c SHA256SUMS) || [ "$(find "$out" -mindepth 1 | wc -l)" -ne 5 ]; then
@@ -162,7 +162,8 @@ for ((round = 0; round < rounds; round++)); do
     setsid env TMPDIR="$work/tmp" "$work/clone/packaging/release.sh" "$version" "$work/out" >"$work/log" 2>&1 &
     early=$!
     sleep "$delay"
-    kill -TERM -- "-$early" 2>/dev/null || :
+    # Before setsid has made its session, the release is its process alone.
+    kill -TERM -- "-$early" 2>/dev/null || kill -TERM "$early" 2>/dev/null || :
     status=0
     wait "$early" || status=$?
     left=$(pgrep -g "$early"; release_processes)
