@@ -26,10 +26,10 @@ for program in "$@"; do
 done
 command -v valgrind >/dev/null || { echo "startup.sh: valgrind is not installed" >&2; exit 1; }
 
-work=
+work=${TMPDIR:-/tmp}/startup.$$.$RANDOM
 trap '[ -z "$work" ] || rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
-work=$(mktemp -d)
+mkdir -m 700 "$work" || { work=""; exit 1; }
 ${CC:-cc} -O2 -o "$work/reference" "$here/startup_reference.c"
 
 # Each way of linking, a name and the flags, and the program so linked.

@@ -22,14 +22,12 @@ fail() {
   echo "deliver.sh: $*" >&2
   exit 1
 }
-# The traps come first: a signal during mktemp is taken once the name is
-# known, so the folder goes too.
-staging=
-trap '[ -z "$staging" ] || rm -rf "$staging"' EXIT
+# The folder's name is known, and the traps set, before mkdir makes it:
+# a signal at any instant finds it, if it was made.
+staging=$(dirname "$out")/.${out##*/}.$$.$RANDOM
+trap 'rm -rf "$staging"' EXIT
 trap 'exit 1' INT TERM HUP
-staging=$(mktemp -d "$(dirname "$out")/.$(basename "$out").XXXXXX") ||
-  fail "cannot make a folder beside $out"
-chmod 755 "$staging"
+mkdir -m 755 "$staging" || { staging=""; fail "cannot make a folder beside $out"; }
 cp -- "$from"/* "$staging/" || fail "cannot write the release beside $out"
 (cd "$staging" && sha256sum -- *) >"$staging/.SHA256SUMS" || fail "cannot write SHA256SUMS beside $out"
 mv -- "$staging/.SHA256SUMS" "$staging/SHA256SUMS"

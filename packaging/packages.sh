@@ -36,7 +36,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 version=$1 dist=$2 builds=$3
 name=linearsearch-$version
 
-work=
+work=${TMPDIR:-/tmp}/packages.$$.$RANDOM
 outside=()
 wine_prefix=
 # A wine prefix is ended, every process of it, before it is removed.
@@ -46,7 +46,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-work=$(mktemp -d)
+mkdir -m 700 "$work" || { work=""; exit 1; }
 
 fail() {
   echo "packages.sh: $*" >&2
@@ -184,7 +184,8 @@ check_deb() {
   # beyond ASCII (it encodes it twice), and then works in one under /tmp.
   local lintian_tmp=$dir
   if (LC_ALL=C && [[ $dir == *[!\ -~]* ]]); then
-    outside+=("$(mktemp -d /tmp/linearsearch-lintian.XXXXXX)")
+    outside+=("/tmp/linearsearch-lintian.$$.$RANDOM")
+    mkdir -m 700 "${outside[-1]}" || { unset "outside[-1]"; exit 1; }
     lintian_tmp=${outside[-1]}
   fi
   TMPDIR=$lintian_tmp lintian --pedantic --info --tag-display-limit 0 "$deb" >"$dir/lintian" 2>&1 ||

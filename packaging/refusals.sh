@@ -36,7 +36,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 version=$1
 REFUSED_SECONDS=30
 
-work=
+work=${TMPDIR:-/tmp}/refusals.$$.$RANDOM
 cleanup() {
   [ -n "$work" ] || return 0
   ! mountpoint -q "$work/small" || umount "$work/small"
@@ -44,7 +44,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-work=$(mktemp -d)
+mkdir -m 700 "$work" || { work=""; exit 1; }
 mkdir "$work/tmp"
 
 failed=0

@@ -83,15 +83,15 @@ fi
 # there too, wine's servers and lintian's files among them. On a signal the
 # steps running, and every wine server of the folder, are ended with
 # SIGTERM, which lets them clean up, and the release exits with the
-# signal's status; signals do not interrupt that. The traps come first, so
-# that a signal during mktemp is taken once the folder has its name.
-work="" pids=()
+# signal's status; signals do not interrupt that. The folder's name is
+# known, and the traps set, before mkdir makes it.
+work=$caller_tmp/linearsearch-release.$$.$RANDOM pids=()
 cleanup() {
   trap '' INT TERM HUP
   local pid
   for pid in "${pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || :; done
   wait
-  [ -n "$work" ] || return 0
+  [ -n "$work" ] && [ -d "$work" ] || return 0
   find "$work" -type d -name wineprefix -prune -exec sh "$top/tests/wine.sh" --stop {} wineserver \; 2>/dev/null || :
   rm -rf "$work"
 }
@@ -100,7 +100,7 @@ for signal in INT TERM HUP; do
   # shellcheck disable=SC2064 # the signal's number, now
   trap "echo 'release.sh: interrupted' >&2; exit $((128 + $(kill -l "$signal")))" "$signal"
 done
-work=$(TMPDIR=$caller_tmp mktemp -d) || fail "cannot make a folder in TMPDIR, $caller_tmp"
+mkdir -m 700 "$work" || { work=""; fail "cannot make a folder in TMPDIR, $caller_tmp"; }
 export HOME=$work/home TMPDIR=$work/tmp
 mkdir "$HOME" "$TMPDIR" "$work/dist" "$work/stage"
 # No step depends on the caller's folder, which wine may not take.

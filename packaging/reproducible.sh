@@ -36,15 +36,14 @@ buildinfo=("$first"/linearsearch-*.buildinfo)
 version=${buildinfo[0]##*/linearsearch-}
 version=${version%.buildinfo}
 
-work="" tmp=""
+work=${TMPDIR:-/tmp}/reproducible.$$.$RANDOM tmp=""
 cleanup() {
   if [ -n "$tmp" ] && mountpoint -q "$tmp"; then fusermount -u "$tmp" || umount -l "$tmp"; fi
   [ -z "$work" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-work=$(mktemp -d)
-chmod 755 "$work"
+mkdir -m 755 "$work" || { work=""; exit 1; }
 
 # The source archive is git archive's of the commit it names, as this
 # checkout holds it; the rebuild, which has no checkout, cannot tell.

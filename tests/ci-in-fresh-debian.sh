@@ -32,12 +32,12 @@ checkout=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 log=${TMPDIR:-/tmp}/ci-in-fresh-debian.log
 command -v debootstrap >/dev/null || apt-get install -y debootstrap >/dev/null
 
-root=
+root=${TMPDIR:-/tmp}/ci-in-fresh-debian.$$.$RANDOM
 # Whatever runs inside the root: its processes' ids.
 inside() {
   local process
   for process in /proc/[0-9]*; do
-    [[ $(readlink "$process/root" 2>/dev/null) != "$root"* ]] || echo "${process#/proc/}"
+    case $(readlink "$process/root" 2>/dev/null) in "$root" | "$root"/*) echo "${process#/proc/}" ;; esac
   done
 }
 # shellcheck disable=SC2317 # run by the trap
@@ -53,9 +53,8 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-root=$(mktemp -d)
 # The root's own folder, / inside it, is open to every user, as any root is.
-chmod 755 "$root"
+mkdir -m 755 "$root" || { root=""; exit 1; }
 
 begun=$SECONDS
 stamp() {

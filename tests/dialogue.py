@@ -84,6 +84,7 @@ The temporary files are made with tempfile, and nothing is written outside
 them.
 """
 
+import contextlib
 import os
 import re
 import select
@@ -933,18 +934,30 @@ def main(argv):
     # Under wine, the services that the program starts may hold a file of
     # the folder open after it ends, which a FUSE file system then keeps as
     # a hidden file, and the folder cannot go: that is no failure.
+    # A signal waits until the folder is made and its clean-up set.
+    signal.pthread_sigmask(signal.SIG_BLOCK, HANDLED)
     try:
         tmp = tempfile.TemporaryDirectory(prefix="dialogue.", ignore_cleanup_errors=True)
     except OSError as error:
         raise Mistake(f"cannot make a temporary folder: {error}") from error
+    finally:
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, HANDLED)
     with tmp as folder:
         check(name, arguments, Program(command, platform, valgrind, folder))
+
+
+HANDLED = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
 
 
 def ended(number, _):
     """A timeout's or an interrupted run's SIGTERM, or a hang-up, ends the
     check as an exception does: the program it started is killed and its
-    folder goes."""
+    folder goes. A child that Popen is still starting is no Popen's yet,
+    and is killed here."""
+    for children in Path("/proc/self/task").glob("*/children"):
+        for pid in children.read_text().split():
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(int(pid), signal.SIGKILL)
     sys.exit(128 + number)
 
 

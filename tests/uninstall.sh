@@ -17,10 +17,10 @@
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: tests/uninstall.sh SOURCE" >&2; exit 2; }
 source=$(cd "$1" && pwd)
-work=""
+work=${TMPDIR:-/tmp}/uninstall.$$.$RANDOM
 trap '[ -z "$work" ] || rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
-work=$(mktemp -d)
+mkdir -m 700 "$work" || { work=""; exit 1; }
 build=$work/build
 { cmake -S "$source" -B "$build" -G Ninja -DBUILD_TESTING=OFF && cmake --build "$build"; } >"$work/log" 2>&1 ||
   { cat "$work/log"; exit 1; }
