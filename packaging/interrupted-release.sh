@@ -166,7 +166,13 @@ for ((round = 0; round < rounds; round++)); do
     kill -TERM -- "-$early" 2>/dev/null || kill -TERM "$early" 2>/dev/null || :
     status=0
     wait "$early" || status=$?
-    left=$(pgrep -g "$early"; release_processes)
+    # What the signal ended may take a moment to go.
+    for ((waited = 0; waited < 20; waited++)); do
+      left=$(pgrep -g "$early"; release_processes)
+      [ -n "$left" ] || break
+      sleep 0.1
+    done
+    [ -z "$left" ] || ps -o pid,pgid,stat,args -p "${left//$'\n'/,}" >&2 || :
     early=
     [ "$status" -ne 0 ] || fail "a release sent SIGTERM after ${delay}s ended with status 0"
     [ ! -e "$work/out" ] || fail "a release sent SIGTERM after ${delay}s left its OUTDIR"
