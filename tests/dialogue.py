@@ -931,19 +931,23 @@ def main(argv):
         raise Mistake(__doc__.split("\n\n")[1])
     split = argv.index("--")
     name, arguments, command = argv[0], argv[1:split], argv[split + 1:]
-    # Under wine, the services that the program starts may hold a file of
-    # the folder open after it ends, which a FUSE file system then keeps as
-    # a hidden file, and the folder cannot go: that is no failure.
+    with temporary_folder() as folder:
+        check(name, arguments, Program(command, platform, valgrind, folder))
+
+
+def temporary_folder():
+    """The check's folder, which goes when the check ends, however it ends.
+    Under wine, the services that the program starts may hold a file of the
+    folder open after it ends, which a FUSE file system then keeps as a
+    hidden file, and the folder cannot go: that is no failure."""
     # A signal waits until the folder is made and its clean-up set.
     signal.pthread_sigmask(signal.SIG_BLOCK, HANDLED)
     try:
-        tmp = tempfile.TemporaryDirectory(prefix="dialogue.", ignore_cleanup_errors=True)
+        return tempfile.TemporaryDirectory(prefix="dialogue.", ignore_cleanup_errors=True)
     except OSError as error:
         raise Mistake(f"cannot make a temporary folder: {error}") from error
     finally:
         signal.pthread_sigmask(signal.SIG_UNBLOCK, HANDLED)
-    with tmp as folder:
-        check(name, arguments, Program(command, platform, valgrind, folder))
 
 
 HANDLED = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
