@@ -9,7 +9,7 @@
 
 int main(void) {
   const int list[] = {3, 7, 1, 9, 5};
-  const int count = 5;
+  const int count = (int)(sizeof list / sizeof list[0]);
   int value = 0;
   int index = -1;
 

@@ -170,6 +170,14 @@ check_deb() {
     fail "$deb's Installed-Size is $(dpkg-deb -f "$deb" Installed-Size), and dpkg-gencontrol counts $expected"
   check_linux_tree "$unpacked/usr" "$deb" "$version"
   local doc=$unpacked/usr/share/doc/linearsearch
+  # The README's "It needs `A` and `B`:" names the package's Depends, each.
+  local needs depends
+  needs=$(tr '\n' ' ' <"$doc/README.md" | grep -o 'removes it again\. It needs [^:]*:' |
+    grep -oE '[a-z0-9.+-]+ \([<>=]+ [^)]*\)') || :
+  depends=$(dpkg-deb -f "$deb" Depends | sed 's/, /\n/g')
+  if [ -z "$needs" ] || [ "$(sort <<<"$needs")" != "$(sort <<<"$depends")" ]; then
+    fail "the README says the .deb needs ${needs//$'\n'/, }, and it depends on ${depends//$'\n'/, }"
+  fi
   grep -qx 'License: MIT' "$doc/copyright" || fail "$deb has no MIT copyright file"
   has "$(zcat "$doc/changelog.gz")" "^linearsearch ($version)" ||
     fail "$deb's changelog has no entry for $version"
