@@ -84,7 +84,9 @@ if [ "${1-}" = --check ]; then
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing ${missing[*]}"
-  grep -qx i386 <<<"$(dpkg --print-foreign-architectures)" || dpkg --add-architecture i386
+  if [[ " ${missing[*]} " == *:i386\ * ]] && ! grep -qx i386 <<<"$(dpkg --print-foreign-architectures)"; then
+    dpkg --add-architecture i386
+  fi
   apt-get update
   # In CI, a machine made for the run and thrown away after it, dpkg need
   # not sync every file it unpacks to the disk, which is most of its time.
