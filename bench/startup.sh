@@ -30,7 +30,7 @@ work=${TMPDIR:-/tmp}/startup.$$.$RANDOM
 trap '[ -z "$work" ] || rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
 mkdir -m 700 "$work" || { work=""; exit 1; }
-${CC:-cc} -O2 -o "$work/reference" "$here/startup_reference.c"
+${CC:-cc} -O2 -o "$work/cref0" "$here/startup_reference.c"
 
 # Each way of linking, a name and the flags, and the program so linked.
 links=(
@@ -49,7 +49,7 @@ done
 # fails with valgrind's messages.
 instructions() {
   local count
-  if ! printf '9\n' | valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+  if ! printf '9\n' | env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null \
     "$@" >/dev/null 2>"$work/valgrind"; then
     echo "startup.sh: valgrind failed on $1:" >&2
     cat "$work/valgrind" >&2
@@ -64,12 +64,18 @@ instructions() {
   echo "$count"
 }
 
+# Each program runs from a copy in the work folder, under a name as long
+# as the others', and with no environment: the loader's work grows with
+# the length of the program's path and of the environment.
 rows=()
+given=0
 for program in "$@"; do
-  rows+=("$program" "$(instructions "$program")")
+  cp "$program" "$work/prog$given"
+  rows+=("$program" "$(instructions "$work/prog$given")")
+  given=$((given + 1))
 done
 for ((i = 0; i < ${#links[@]}; i += 2)); do
   rows+=("${links[i]}" "$(instructions "$work/link$i")")
 done
-rows+=("C stdio, dynamically linked" "$(instructions "$work/reference")")
+rows+=("C stdio, dynamically linked" "$(instructions "$work/cref0")")
 printf '%-40s %12s\n' "run on the input 9" instructions "${rows[@]}"
