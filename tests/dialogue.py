@@ -3,9 +3,10 @@
 # SPDX-License-Identifier: MIT
 """Runs the real linearsearch program and checks every byte it writes, what
 it writes to standard error, its exit status, and that it ends in time. It
-is the one reader of dialogue.table, the table of the program's prompt,
-answers and error lines, and of the platforms that each check runs on and
-the row it uses.
+is the one reader of dialogue.table, the table of the program's answers,
+of the platforms that each check runs on and the row it uses, and of the
+documents; the prompt and the error lines it reads from the program's
+source.
 
 usage: dialogue.py names | documents | checks PLATFORM | screen NAME
        dialogue.py [--platform PLATFORM] [--memcheck VALGRIND]
@@ -99,8 +100,10 @@ from pathlib import Path
 TABLE = Path(__file__).with_name("dialogue.table")
 ROOT = Path(__file__).resolve().parent.parent
 SOURCE = ROOT / "src" / "linearsearch.cpp"
-# The documents that state the program's facts, and what each must state.
+# The documents that state the program's facts, and what each must state;
+# and those that state none.
 DOCUMENTS = {}
+UNCHECKED = set()
 # The size of the blocks in which the C runtime reads standard input.
 BLOCK = 0
 # The lines that the program writes on standard error when it fails.
@@ -163,10 +166,11 @@ def fields(text):
 
 
 def read_table():
-    """The prompt, and each row's name, input and line, in order; the
-    documents and the block size are kept as they are read."""
+    """The prompt, from the source, and each row's name, input and line, in
+    order; the documents and the block size are kept as they are read, and
+    the error lines are taken from the source."""
     global BLOCK  # pylint: disable=global-statement
-    prompt, rows = None, {}
+    rows = {}
     with open(TABLE, encoding="utf-8") as lines:
         for number, line in enumerate(lines, 1):
             line = line.rstrip("\n")
@@ -177,12 +181,13 @@ def read_table():
             if parts[0] == "document" and len(parts) == 3:
                 if not Path(ROOT, parts[1]).is_file():
                     raise Mistake(f"{where}: no document {parts[1]} in the source")
+                if parts[2] == "none":
+                    UNCHECKED.add(parts[1])
+                    continue
                 if not set(parts[2].split()) <= {"list", "table"}:
-                    raise Mistake(f"{where}: a document must state the list or a table: {parts[2]!r}")
+                    raise Mistake(f"{where}: a document must state the list or a table, or "
+                                  f"none of the program's facts: {parts[2]!r}")
                 DOCUMENTS[parts[1]] = parts[2].split()
-                continue
-            if parts[0] in ("read-error", "write-error") and len(parts) == 2:
-                ERRORS[parts[0]] = unescape(parts[1], where)
                 continue
             if parts[0] == "check" and len(parts) == 4:
                 name, platforms, used = parts[1], parts[2].split(), parts[3] or None
@@ -194,11 +199,6 @@ def read_table():
             if parts[0] == "block" and len(parts) == 2:
                 BLOCK = int(parts[1])
                 continue
-            if parts[0] == "prompt" and len(parts) == 2:
-                if prompt is not None:
-                    raise Mistake(f"{where}: a second prompt")
-                prompt = unescape(parts[1], where)
-                continue
             if len(parts) != 3:
                 raise Mistake(f"{where}: not a row of name | input | line: {line!r}")
             name, given, answer = parts
@@ -208,8 +208,12 @@ def read_table():
             if name in rows:
                 raise Mistake(f"{where}: a second row named {name}")
             rows[name] = (unescape(given, where), unescape(answer, where))
-    if prompt is None or set(ERRORS) != {"read-error", "write-error"}:
-        raise Mistake(f"{TABLE}: no prompt, read-error or write-error line")
+    facts = source_facts()
+    prompt = facts["prompt"].encode()
+    for line, _ in facts["errors"]:
+        ERRORS["read-error" if "input" in line else "write-error"] = line.encode()
+    if set(ERRORS) != {"read-error", "write-error"}:
+        raise Mistake(f"{SOURCE}: no error line for standard input and for standard output")
     for name, (_, used) in CHECK_TABLE.items():
         if name not in CHECKS:
             raise Mistake(f"{TABLE}: the check {name} is not one of dialogue.py's")
@@ -217,10 +221,35 @@ def read_table():
             raise Mistake(f"{TABLE}: the check {name} uses the row {used}, which is not there")
     if set(CHECKS) - set(CHECK_TABLE):
         raise Mistake(f"{TABLE}: no line for the checks {' '.join(set(CHECKS) - set(CHECK_TABLE))}")
+    unlisted = sorted(set(document_files()) - set(DOCUMENTS) - UNCHECKED)
+    if unlisted:
+        raise Mistake(f"{TABLE}: no document line for {', '.join(unlisted)}: check it, or mark "
+                      "it as one that states none of the program's facts")
     return prompt, rows
 
 
 PROMPT, ROWS = b"", {}
+
+
+def document_files():
+    """The source's documents, as the table's comment names them: the files
+    that git tracks, or, outside a git checkout, every file but those of
+    build folders."""
+    try:
+        listed = subprocess.run(["git", "-C", str(ROOT), "ls-files", "-z"], capture_output=True,
+                                check=True, timeout=RUN_SECONDS).stdout.decode().split("\0")
+    except (OSError, subprocess.SubprocessError):
+        listed = []
+        for folder, folders, files in os.walk(ROOT):
+            if Path(folder, "CMakeCache.txt").exists():
+                folders[:] = files[:] = []
+            folders[:] = [name for name in folders if name not in (".git", "node_modules")]
+            listed += [os.path.relpath(os.path.join(folder, name), ROOT) for name in files]
+    for path in listed:
+        name = Path(path).name.removesuffix(".in")
+        if name != "CMakeLists.txt" and (
+                name.endswith((".md", ".txt", ".rst", ".html", ".1")) or re.fullmatch(r"[A-Z]+", name)):
+            yield path
 
 
 def row(name):
@@ -334,8 +363,8 @@ def document_table(path, text):
     its answer, as written."""
     if path.endswith(".md"):
         section = re.search(r"^## Unusual input\n(.*?)(?=^## |\Z)", text, re.M | re.S)
-        table = re.search(r"^\|.*?(?=^[^|]|\Z)", section.group(1), re.M | re.S) if section else None
-        lines = table.group(0).splitlines()[2:] if table else []
+        lines = [line for line in section.group(1).splitlines() if line.startswith("|")][2:] \
+            if section else []
         return [tuple(cell.strip() for cell in line.strip("|").split("|", 1)) for line in lines]
     if path.endswith(".1.in"):
         # The tbl table of its section, after its rule: \f(CRinput\fP, a
@@ -343,15 +372,20 @@ def document_table(path, text):
         section = re.search(r"^\.SS Unusual input\n.*?^\.TS\n.*?^_\n(.*?)^\.TE", text, re.M | re.S)
         rows = []
         for line in section.group(1).splitlines() if section else []:
+            if not line.strip():
+                continue
             given, answer = line.replace("\\-", "-").split("\t", 1)
             rows.append((re.sub(r"\\f\(CR(.*)\\fP", r"`\1`", given), answer))
         return rows
     if path.endswith(".txt.in"):
         # The indented block of its section: input, two blanks or more,
         # answer; every input but a description is itself.
-        section = re.search(r"^Unusual input\n.*?((?:^    [^\n]*\n)+)", text, re.M | re.S)
+        section = re.search(r"^Unusual input\n.*?((?:^    [^\n]*\n)(?:^    [^\n]*\n|(?:^\n)+(?=    ))*)",
+                            text, re.M | re.S)
         rows = []
         for line in section.group(1).splitlines() if section else []:
+            if not line.strip():
+                continue
             given, answer = re.split(r" {2,}", line.strip(), maxsplit=1)
             rows.append((given if given == "end of input" else f"`{given}`", answer))
         return rows
@@ -361,18 +395,35 @@ def document_table(path, text):
 # An answer, wherever a document shows one.
 ANSWER = re.compile(r"Element (-?\d+) (?:found at index \d+|not found)")
 # A statement of the list: in prose, and as code's initializer.
-LIST_IN_PROSE = re.compile(r"fixed list[\s\"/*,:]+(-?\d+(?:,[\s\"/*]+-?\d+)*)")
+LIST_IN_PROSE = re.compile(r"fixed list[\s\"/*,:]+(-?\d+(?:(?:,|,? and|,? or)[\s\"/*]+-?\d+)*)")
 LIST_IN_CODE = re.compile(r"\blist(?:\[\])?\s*=\s*\{([^}]*)\}")
+# A line that the program writes on standard error, quoted.
+ERROR_LINE = re.compile(r'[`"](linearsearch: [^`"\n]*)[`"]')
+# A statement of the exit status of an answer written, and of a failure: in
+# prose, and under the manual page's EXIT STATUS.
+STATUSES = {
+    "answered": re.compile(r"(?:exit status is |^)(\d+) when the answer was written|"
+                           r"^\.B (\d+)\nThe answer was written", re.M),
+    "failed": re.compile(r"\bexits with (\d+)|, with (\d+)[.;]|"
+                         r"^\.B (\d+)\nStandard input could not be read", re.M),
+}
 
 
 def source_facts():
-    """The list and the prompt, as the program's source holds them."""
+    """The list, the prompt, each error line with the status that follows
+    it, and the status of an answer written, as the program's source holds
+    them: the one source of each."""
     text = SOURCE.read_text(encoding="utf-8")
     listed = re.search(r"const std::int32_t list\[\] = \{([^}]*)\};", text)
     prompt = re.search(r'std::cout << "([^"\\]*)";', text)
-    if not listed or not prompt:
-        raise Mistake(f"{SOURCE}: no list or no prompt where the program defines them")
-    return [int(value) for value in listed.group(1).split(",")], prompt.group(1)
+    errors = re.findall(r'std::cerr << "([^"\\]*)" << std::endl;\s*return (\d+);', text)
+    answered = re.search(r"return (\d+);\s*\}\s*\Z", text)
+    if not listed or not prompt or not errors or not answered:
+        raise Mistake(f"{SOURCE}: no list, prompt, error line or final status where the "
+                      "program defines them")
+    return {"list": [int(value) for value in listed.group(1).split(",")],
+            "prompt": prompt.group(1), "errors": [(line, int(status)) for line, status in errors],
+            "answered": int(answered.group(1))}
 
 
 def plain_lines(path, text):
@@ -383,7 +434,7 @@ def plain_lines(path, text):
         example = False
         if path.endswith(".md"):
             if line.startswith("```"):
-                inside = line == "```console"
+                inside = not inside
                 line = ""
             example = inside
         elif path.endswith(".1.in"):
@@ -402,13 +453,19 @@ def plain_lines(path, text):
 
 
 def document_facts(path, text):
-    """What the document, of the text given, states of the list and the
-    prompt that differs from the source; whether it states the list; and
+    """What the document, of the text given, states of the list, the prompt,
+    the error lines and the exit statuses that differs from the source
+    (a document with a table must state each of the last two); whether it
+    states the list; and
     each answer it shows, with the input that must give it: in an example of
     the dialogue, the input typed after the prompt; else the answer's own
     value."""
-    listed, prompt = source_facts()
+    facts = source_facts()
+    listed, prompt = facts["list"], facts["prompt"]
     wrong, cases, states_list = [], [], False
+
+    def where(match):
+        return f"{path}:{text.count(chr(10), 0, match.start()) + 1}"
     for pattern in (LIST_IN_PROSE, LIST_IN_CODE):
         for match in pattern.finditer(text):
             number = text.count("\n", 0, match.start()) + 1
@@ -416,6 +473,27 @@ def document_facts(path, text):
             states_list = True
             if values != listed:
                 wrong.append(f"{path}:{number}: the list {values}, not the program's {listed}")
+    errors = {line for line, _ in facts["errors"]}
+    statuses = {"answered": facts["answered"], "failed": facts["errors"][0][1]}
+    stated_errors, stated_statuses = set(), set()
+    for match in ERROR_LINE.finditer(text):
+        stated_errors.add(match.group(1))
+        if match.group(1) not in errors:
+            wrong.append(f"{where(match)}: the error line {match.group(1)!r}, not one of the "
+                         f"program's: {', '.join(sorted(errors))}")
+    for kind, pattern in STATUSES.items():
+        for match in pattern.finditer(text):
+            stated = int(next(group for group in match.groups() if group is not None))
+            stated_statuses.add(kind)
+            if stated != statuses[kind]:
+                wrong.append(f"{where(match)}: the exit status {stated}, not the program's "
+                             f"{statuses[kind]} {'for an answer written' if kind == 'answered' else 'for a failure'}")
+    if "table" in DOCUMENTS.get(path, ()):
+        if not errors <= stated_errors:
+            wrong.append(f"{path}: states the error lines {', '.join(sorted(errors - stated_errors))} "
+                         "nowhere that the check can read them")
+        if stated_statuses != set(STATUSES):
+            wrong.append(f"{path}: states the exit statuses nowhere that the check can read them")
     if path.endswith((".c", ".cpp")):
         for match in re.finditer(r'"([^"\n]*: )"', text):
             number = text.count("\n", 0, match.start()) + 1
@@ -431,6 +509,10 @@ def document_facts(path, text):
                 if before != prompt:
                     wrong.append(f"{path}:{number}: the prompt {before!r}, not the program's "
                                  f"{prompt!r}")
+                # The input that the command before it echoes into the program.
+                echoed = re.search(r"\becho\s+(\S+)\s*\|", lines[number - 2]) if number > 1 else None
+                if echoed:
+                    given = echoed.group(1)
             elif examples[number - 1] and not before:
                 typed = lines[number - 2].strip() if number > 1 else ""
                 if typed.startswith(prompt):
@@ -481,7 +563,8 @@ def answer_document(program, path):
 
 
 def read_exactly(stream, size, seconds, program):
-    """Reads `size` bytes from the pipe, within `seconds`."""
+    """Reads the prompt, `size` bytes, from the pipe within `seconds`; fails
+    as soon as what came cannot be the prompt."""
     data = b""
     deadline = time.monotonic() + seconds
     while len(data) < size:
@@ -492,6 +575,8 @@ def read_exactly(stream, size, seconds, program):
         if not chunk:
             program.fail(f"expected {show(PROMPT)}, came {show(data)} and then the end")
         data += chunk
+        if not PROMPT.startswith(data):
+            program.fail(f"expected {show(PROMPT)}, came {show(data)}")
     return data
 
 
@@ -787,10 +872,13 @@ def at_terminal(program, keys, expected):
     errors_path = os.path.join(program.tmp, "err")
     shown = b""
 
-    def read_until(done, seconds):
+    def read_until(done, seconds, possible=lambda *_: True):
+        """Reads until the screen is done, or cannot be done any more."""
         nonlocal shown
         deadline = time.monotonic() + seconds
         while not done(*screen(shown)):
+            if not possible(*screen(shown)):
+                return False
             left = deadline - time.monotonic()
             if left <= 0 or not select.select([master], [], [], left)[0]:
                 return False
@@ -812,7 +900,7 @@ def at_terminal(program, keys, expected):
     try:
         prompt = PROMPT.decode()
         if not read_until(lambda lines, col: lines == [prompt.rstrip()] and col == len(prompt),
-                          RUN_SECONDS):
+                          RUN_SECONDS, lambda lines, _: len(lines) == 1 and prompt.startswith(lines[0])):
             failed(f"expected the prompt {prompt!r} within {RUN_SECONDS} seconds")
         deadline = time.monotonic() + RUN_SECONDS
         while program.console_takes_terminal and termios.tcgetattr(slave)[3] & termios.ECHO:

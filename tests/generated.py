@@ -69,7 +69,7 @@ def main(argv):
         return 2
     examples, command = int(argv[0]), argv[2:]
     dialogue.PROMPT, dialogue.ROWS = dialogue.read_table()
-    listed, _ = dialogue.source_facts()
+    listed = dialogue.source_facts()["list"]
 
     numbers = st.one_of(
         st.integers(0, 12).map(lambda zeros: b"0" * zeros).flatmap(
