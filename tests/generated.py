@@ -72,21 +72,28 @@ def main(argv):
     listed = dialogue.source_facts()["list"]
 
     numbers = st.one_of(
-        st.integers(0, 12).map(lambda zeros: b"0" * zeros).flatmap(
-            lambda zeros: st.text("0123456789", min_size=1, max_size=21).map(
-                lambda digits: zeros + digits.encode())),
+        st.sampled_from(listed).map(lambda n: str(n).encode()),
+        st.tuples(st.integers(0, 12), st.text("0123456789", min_size=1, max_size=21)).map(
+            lambda number: b"0" * number[0] + number[1].encode()),
         st.sampled_from([INT32_MAX, INT32_MAX + 1, INT32_MIN, INT32_MIN - 1, 2 ** 32, 2 ** 63,
-                         *listed]).map(lambda n: str(n).encode()))
-    part = st.one_of(
-        st.sampled_from(WHITE), st.sampled_from([b"+", b"-"]), numbers,
+                         -(2 ** 63) - 1]).map(lambda n: str(n).encode()))
+    white = st.one_of(
+        st.lists(st.sampled_from(WHITE), max_size=4).map(b"".join),
+        # Runs that cross the 4 KiB blocks the program reads.
+        st.tuples(st.sampled_from(WHITE), st.integers(4000, 9000)).map(lambda run: run[0] * run[1]))
+    other = st.one_of(
         # What a reader might take for a base, or for more of the number.
         st.sampled_from([b"0x", b"0X", b"0b", b"0o", b"#", b"&h", b"e", b".", b",", b"_", b"'"]),
-        st.sampled_from([b";", b"|", b"/", b":"]), st.binary(min_size=1, max_size=3),
+        st.sampled_from([b";", b"|", b"/", b":", b"+", b"-"]), st.binary(min_size=1, max_size=3),
         st.text("abcxyzABCXYZ", min_size=1, max_size=3).map(str.encode),
-        # Runs that cross the 4 KiB blocks the program reads.
-        st.tuples(st.sampled_from([b" ", b"\n", b"0"]), st.integers(4000, 9000)).map(
-            lambda run: run[0] * run[1]))
-    inputs = st.lists(part, max_size=8).map(b"".join)
+        st.tuples(st.just(b"0"), st.integers(4000, 9000)).map(lambda run: run[0] * run[1]))
+    part = st.one_of(white, numbers, other)
+    shaped = st.tuples(st.one_of(st.just(b""), other), white, st.sampled_from([b"", b"+", b"-"]),
+                       numbers, st.lists(part, max_size=4).map(b"".join)).map(b"".join)
+    mixed = st.lists(part, min_size=1, max_size=8).map(b"".join)
+    # The shape the documents describe, with what may come before and after
+    # it, drawn as often as free mixtures; and now and then no input at all.
+    inputs = st.one_of(shaped, shaped, mixed, mixed, st.just(b""))
     arguments = st.lists(st.sampled_from(
         ["--version", "--help", "-h", "-v", "-", "--", "9", "0x9", "", "-1", "--list=1,2"]),
         max_size=3)
