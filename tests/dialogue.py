@@ -234,16 +234,17 @@ PROMPT, ROWS = b"", {}
 def document_files():
     """The source's documents, as the table's comment names them: the files
     that git tracks, or, outside a git checkout, every file but those of
-    build folders."""
+    build folders (the presets' build/, and any that holds CMake's files)."""
     try:
         listed = subprocess.run(["git", "-C", str(ROOT), "ls-files", "-z"], capture_output=True,
                                 check=True, timeout=RUN_SECONDS).stdout.decode().split("\0")
     except (OSError, subprocess.SubprocessError):
         listed = []
         for folder, folders, files in os.walk(ROOT):
-            if Path(folder, "CMakeCache.txt").exists():
+            if {"CMakeCache.txt", "CMakeFiles"} & set(files + folders):
                 folders[:] = files[:] = []
-            folders[:] = [name for name in folders if name not in (".git", "node_modules")]
+            folders[:] = [name for name in folders if name not in (".git", "node_modules") and
+                          not (Path(folder) == ROOT and name == "build")]
             listed += [os.path.relpath(os.path.join(folder, name), ROOT) for name in files]
     for path in listed:
         name = Path(path).name.removesuffix(".in")
