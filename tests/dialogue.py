@@ -104,6 +104,8 @@ SOURCE = ROOT / "src" / "linearsearch.cpp"
 # and those that state none.
 DOCUMENTS = {}
 UNCHECKED = set()
+# Where each row stands in the table.
+ROW_LINES = {}
 # The size of the blocks in which the C runtime reads standard input.
 BLOCK = 0
 # The lines that the program writes on standard error when it fails.
@@ -208,6 +210,7 @@ def read_table():
             if name in rows:
                 raise Mistake(f"{where}: a second row named {name}")
             rows[name] = (unescape(given, where), unescape(answer, where))
+            ROW_LINES[name] = where
     facts = source_facts()
     prompt = facts["prompt"].encode()
     for line, _ in facts["errors"]:
@@ -337,6 +340,14 @@ class Program:
 
     def answer(self, data, line, **options):
         self.expect_answer(line, *self.run(data, **options))
+
+
+def answer_row(program, name):
+    """Runs the row, and names where it stands in the table if it fails."""
+    try:
+        program.answer(*row(name))
+    except Failure as failure:
+        raise Failure(f"{failure} (the row {name}, {ROW_LINES[name]})") from None
 
 
 def answer_all(program, cases, **options):
@@ -482,6 +493,10 @@ def document_facts(path, text):
         if match.group(1) not in errors:
             wrong.append(f"{where(match)}: the error line {match.group(1)!r}, not one of the "
                          f"program's: {', '.join(sorted(errors))}")
+    for match in re.finditer(r"\b(\d+) KiB\b", text):
+        if int(match.group(1)) * 1024 != BLOCK:
+            wrong.append(f"{where(match)}: {match.group(1)} KiB, not the block of {BLOCK} bytes "
+                         f"that {TABLE.name} gives")
     for kind, pattern in STATUSES.items():
         for match in pattern.finditer(text):
             stated = int(next(group for group in match.groups() if group is not None))
@@ -949,7 +964,7 @@ def terminal_end_of_input(program, _, line):
 # The checks, by name: those that take an argument, and those of the
 # table, each given the input and the line of the row it uses.
 ARGUMENT_CHECKS = {
-    "row": lambda program, name: program.answer(*row(name)),
+    "row": lambda program, name: answer_row(program, name),
     "document": answer_document,
 }
 CHECKS = {
