@@ -42,7 +42,6 @@ LICENCES = {
     "winpthreads": "MIT AND BSD-3-Clause",
     "libc6": "LGPL-2.1-or-later",
     "libstdc++6": "GPL-3.0-or-later WITH GCC-exception-3.1",
-    "libgcc-s1": "GPL-3.0-or-later WITH GCC-exception-3.1",
 }
 
 

@@ -87,7 +87,7 @@ check_stripped_elf() {
 # 0:0; and, where $2 is given, in the folder $2.
 check_tar_entries() {
   local listing
-  listing=$(tar --numeric-owner -tvf "$1" 2>/dev/null) || listing=$(tar --numeric-owner -tvzf "$1")
+  listing=$(tar --numeric-owner -tvf "$1")
   echo "$listing" | awk -v archive="$1" -v folder="${2-}" '
     { mode = $1; owner = $2 }
     folder != "" && index($NF, folder "/") != 1 { print archive ": " $NF " is not in the folder " folder; bad = 1 }
