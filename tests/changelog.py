@@ -13,15 +13,15 @@ VERSION is the version in project(). The exit status is 0 when every case
 holds, 1 otherwise.
 """
 
-import contextlib
 import os
 import re
 import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
+
+import dialogue
 
 ROOT = Path(__file__).resolve().parent.parent
 SCRIPT = ROOT / "cmake" / "Changelog.cmake"
@@ -114,13 +114,7 @@ def main(cmake, version):
     unreleased = re.search(UNRELEASED, text, re.M)
     newest = re.search(r"^## \d+\.\d+\.\d+ - .*$", text, re.M).group(0)
     failed = []
-    # A signal waits until the folder is made and its clean-up set.
-    signal.pthread_sigmask(signal.SIG_BLOCK, HANDLED)
-    try:
-        folder = tempfile.TemporaryDirectory(prefix="changelog.")
-    finally:
-        signal.pthread_sigmask(signal.SIG_UNBLOCK, HANDLED)
-    with folder as tmp:
+    with dialogue.temporary_folder("changelog.") as tmp:
         # Each copy but the first is of the changelog without its section
         # "## Unreleased", whatever state the project is in: it reads as the
         # release of {next} where it has that entry, else as the development
@@ -245,24 +239,10 @@ def next_version(version):
     return f"{major}.{minor}.{int(patch) + 1}"
 
 
-HANDLED = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
-
-
-def ended(number, _):
-    """A timeout's or an interrupted run's SIGTERM, or a hang-up, ends the
-    check as an exception does: the command it runs is killed and its
-    folder goes. A child that Popen is still starting is no Popen's yet,
-    and is killed here."""
-    for children in Path("/proc/self/task").glob("*/children"):
-        for pid in children.read_text().split():
-            with contextlib.suppress(ProcessLookupError):
-                os.kill(int(pid), signal.SIGKILL)
-    sys.exit(128 + number)
-
-
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, ended)
-    signal.signal(signal.SIGHUP, ended)
+    # A timeout or a hang-up ends the check as an exception does.
+    signal.signal(signal.SIGTERM, dialogue.ended)
+    signal.signal(signal.SIGHUP, dialogue.ended)
     if len(sys.argv) != 3:
         print(__doc__.split("\n\n")[1], file=sys.stderr)
         sys.exit(2)

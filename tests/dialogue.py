@@ -1039,7 +1039,7 @@ def main(argv):
         check(name, arguments, Program(command, platform, valgrind, folder))
 
 
-def temporary_folder():
+def temporary_folder(prefix="dialogue."):
     """The check's folder, which goes when the check ends, however it ends.
     Under wine, the services that the program starts may hold a file of the
     folder open after it ends, which a FUSE file system then keeps as a
@@ -1047,7 +1047,7 @@ def temporary_folder():
     # A signal waits until the folder is made and its clean-up set.
     signal.pthread_sigmask(signal.SIG_BLOCK, HANDLED)
     try:
-        return tempfile.TemporaryDirectory(prefix="dialogue.", ignore_cleanup_errors=True)
+        return tempfile.TemporaryDirectory(prefix=prefix, ignore_cleanup_errors=True)
     except OSError as error:
         raise Mistake(f"cannot make a temporary folder: {error}") from error
     finally:
