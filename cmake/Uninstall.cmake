@@ -51,7 +51,7 @@ install(CODE [===[
   endfunction()
   set(linearsearch_prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
   if(linearsearch_prefix MATCHES ";|\\\\|]==]")
-    message(FATAL_ERROR "${linearsearch_prefix} holds a ; or a \\, with which no "
+    message(FATAL_ERROR "${linearsearch_prefix} holds a ;, a \\ or ]==], with which no "
       "install can be recorded: install into another folder")
   endif()
   linearsearch_spelling(linearsearch_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")

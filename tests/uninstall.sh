@@ -73,10 +73,11 @@ echo "the user's" >"$work/user/share/doc/linearsearch/notes.txt"
 
 # Folders that no record can hold are refused, and nothing is made.
 mkdir "$work/refused"
-for refused in 'back\slash' 'semi;colon'; do
+for refused in 'back\slash' 'semi;colon' 'end]==]bracket'; do
   if install "$work/refused/$refused/inside"; then
     fail "an install into ${refused@Q} succeeded"
-  elif ! grep -qF "holds a ; or a" "$work/log"; then
+  # CMake wraps its message: the words are looked for across lines.
+  elif ! tr -s ' \n' '  ' <"$work/log" | grep -qF "holds a ;, a \\ or ]==], with which no install can be recorded"; then
     cat "$work/log"
     fail "an install into ${refused@Q} failed, but not for its path"
   fi
