@@ -238,9 +238,13 @@ def document_files():
     """The source's documents, as the table's comment names them: the files
     that git tracks, or, outside a git checkout, every file but those of
     build folders (the presets' build/, and any that holds CMake's files)."""
+    # git of the source alone, whatever the environment names, and trusted
+    # where another user owns the checkout.
+    environment = {k: v for k, v in os.environ.items() if not k.startswith("GIT_")}
     try:
-        listed = subprocess.run(["git", "-C", str(ROOT), "ls-files", "-z"], capture_output=True,
-                                check=True, timeout=RUN_SECONDS).stdout.decode().split("\0")
+        listed = subprocess.run(["git", "-c", f"safe.directory={ROOT}", "-C", str(ROOT), "ls-files",
+                                 "-z"], capture_output=True, check=True, timeout=RUN_SECONDS,
+                                env=environment).stdout.decode().split("\0")
     except (OSError, subprocess.SubprocessError):
         listed = []
         for folder, folders, files in os.walk(ROOT):
