@@ -90,6 +90,7 @@ import os
 import re
 import select
 import shlex
+import shutil
 import signal
 import subprocess
 import sys
@@ -100,6 +101,7 @@ from pathlib import Path
 TABLE = Path(__file__).with_name("dialogue.table")
 ROOT = Path(__file__).resolve().parent.parent
 SOURCE = ROOT / "src" / "linearsearch.cpp"
+FACTS = ROOT / "cmake" / "Facts.cmake"
 # The documents that state the program's facts, and what each must state;
 # and those that state none.
 DOCUMENTS = {}
@@ -427,19 +429,22 @@ STATUSES = {
 
 def source_facts():
     """The list, the prompt, each error line with the status that follows
-    it, and the status of an answer written, as the program's source holds
-    them: the one source of each."""
-    text = SOURCE.read_text(encoding="utf-8")
-    listed = re.search(r"const std::int32_t list\[\] = \{([^}]*)\};", text)
-    prompt = re.search(r'std::cout << "([^"\\]*)";', text)
-    errors = re.findall(r'std::cerr << "([^"\\]*)" << std::endl;\s*return (\d+);', text)
-    answered = re.search(r"return (\d+);\s*\}\s*\Z", text)
-    if not listed or not prompt or not errors or not answered:
-        raise Mistake(f"{SOURCE}: no list, prompt, error line or final status where the "
-                      "program defines them")
-    return {"list": [int(value) for value in listed.group(1).split(",")],
-            "prompt": prompt.group(1), "errors": [(line, int(status)) for line, status in errors],
-            "answered": int(answered.group(1))}
+    it, and the status of an answer written, as cmake/Facts.cmake, their
+    one reader, reads them from the program's source."""
+    cmake = shutil.which("cmake")
+    if not cmake:
+        raise Mistake("no cmake on PATH to read the program's facts with")
+    try:
+        printed = subprocess.run([cmake, "-P", str(FACTS)], capture_output=True, text=True,
+                                 check=True, timeout=RUN_SECONDS).stdout
+    except (OSError, subprocess.SubprocessError) as error:
+        raise Mistake(f"{FACTS} cannot read the program's facts: {error}") from error
+    facts = dict(line.split("=", 1) for line in printed.split("\n") if "=" in line)
+    failed = int(facts["FAILED_STATUS"])
+    return {"list": [int(value) for value in facts["LIST"].split(",")],
+            "prompt": facts["PROMPT"],
+            "errors": [(facts["READ_ERROR"], failed), (facts["WRITE_ERROR"], failed)],
+            "answered": int(facts["ANSWERED_STATUS"]), "names": facts}
 
 
 def plain_lines(path, text):
@@ -479,6 +484,10 @@ def document_facts(path, text):
     facts = source_facts()
     listed, prompt = facts["list"], facts["prompt"]
     wrong, cases, states_list = [], [], False
+    # A template says what its build fills in from the source.
+    if path.endswith(".in"):
+        text = re.sub(r"@LINEARSEARCH_(\w+)@", lambda name: facts["names"].get(name.group(1), name.group(0)),
+                      text)
 
     def where(match):
         return f"{path}:{text.count(chr(10), 0, match.start()) + 1}"

@@ -1,0 +1,37 @@
+# SPDX-FileCopyrightText: the linearsearch authors
+# SPDX-License-Identifier: MIT
+#
+# The program's facts, read from src/linearsearch.cpp, their one source: the
+# list, the prompt, the error lines and the exit statuses. The build
+# includes it, and its templates name them (@LINEARSEARCH_LIST@, …);
+# `cmake -P cmake/Facts.cmake` prints them, NAME=VALUE a line, for the
+# tests (tests/dialogue.py).
+
+include_guard(GLOBAL)
+
+set(linearsearch_source "${CMAKE_CURRENT_LIST_DIR}/../src/linearsearch.cpp")
+file(READ "${linearsearch_source}" linearsearch_text)
+# The fact NAME, the first group of PATTERN in the source.
+function(linearsearch_fact name pattern)
+  if(NOT linearsearch_text MATCHES "${pattern}")
+    message(FATAL_ERROR "${linearsearch_source}: no ${name} where the program defines it")
+  endif()
+  set(LINEARSEARCH_${name} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+set(linearsearch_facts LIST PROMPT READ_ERROR WRITE_ERROR FAILED_STATUS ANSWERED_STATUS)
+linearsearch_fact(LIST "const std::int32_t list\\[\\] = {([^}]*)};")
+linearsearch_fact(PROMPT "std::cout << \"([^\"\\\\]*)\";")
+linearsearch_fact(READ_ERROR "std::cerr << \"(linearsearch: read[^\"\\\\]*)\"")
+linearsearch_fact(WRITE_ERROR "std::cerr << \"(linearsearch: write[^\"\\\\]*)\"")
+# The status that follows the first error line.
+linearsearch_fact(FAILED_STATUS "std::cerr << \"[^\"\\\\]*\" << std::endl;[ \t\r\n]*return ([0-9]+);")
+linearsearch_fact(ANSWERED_STATUS "return ([0-9]+);[ \t\r\n]*}[ \t\r\n]*$")
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  foreach(name IN LISTS linearsearch_facts)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${name}=${LINEARSEARCH_${name}}")
+  endforeach()
+else()
+  # A change of the source configures the documents again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${linearsearch_source}")
+endif()
