@@ -9,7 +9,7 @@
 
 include_guard(GLOBAL)
 
-set(linearsearch_source "${CMAKE_CURRENT_LIST_DIR}/../src/linearsearch.cpp")
+cmake_path(SET linearsearch_source NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src/linearsearch.cpp")
 file(READ "${linearsearch_source}" linearsearch_text)
 # The fact NAME, the first group of PATTERN in the source.
 function(linearsearch_fact name pattern)
