@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 #
 # The program's facts, read from src/linearsearch.cpp, their one source: the
-# list, the prompt, the error lines and the exit statuses. The build
-# includes it, and its templates name them (@LINEARSEARCH_LIST@, …);
+# list, the prompt, the error lines and the exit statuses; and the size of
+# the blocks in which the C runtime reads standard input, which no source
+# states. The build includes it, and its templates name them
+# (@LINEARSEARCH_LIST@, …);
 # `cmake -P cmake/Facts.cmake` prints them, NAME=VALUE a line, for the
 # tests (tests/dialogue.py).
 
@@ -18,7 +20,7 @@ function(linearsearch_fact name pattern)
   endif()
   set(LINEARSEARCH_${name} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
-set(linearsearch_facts LIST PROMPT READ_ERROR WRITE_ERROR FAILED_STATUS ANSWERED_STATUS)
+set(linearsearch_facts LIST PROMPT READ_ERROR WRITE_ERROR FAILED_STATUS ANSWERED_STATUS BLOCK_KIB)
 linearsearch_fact(LIST "const std::int32_t list\\[\\] = {([^}]*)};")
 linearsearch_fact(PROMPT "std::cout << \"([^\"\\\\]*)\";")
 linearsearch_fact(READ_ERROR "std::cerr << \"(linearsearch: read[^\"\\\\]*)\"")
@@ -26,6 +28,9 @@ linearsearch_fact(WRITE_ERROR "std::cerr << \"(linearsearch: write[^\"\\\\]*)\""
 # The status that follows the first error line.
 linearsearch_fact(FAILED_STATUS "std::cerr << \"[^\"\\\\]*\" << std::endl;[ \t\r\n]*return ([0-9]+);")
 linearsearch_fact(ANSWERED_STATUS "return ([0-9]+);[ \t\r\n]*}[ \t\r\n]*$")
+# glibc and the Windows C runtime alike: the rest-of-file and rest-of-pipe
+# checks show what that leaves to the next reader.
+set(LINEARSEARCH_BLOCK_KIB 4)
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   foreach(name IN LISTS linearsearch_facts)

@@ -171,8 +171,8 @@ def fields(text):
 
 def read_table():
     """The prompt, from the source, and each row's name, input and line, in
-    order; the documents and the block size are kept as they are read, and
-    the error lines are taken from the source."""
+    order; the documents are kept as they are read, and the error lines and
+    the block size are taken from cmake/Facts.cmake."""
     global BLOCK  # pylint: disable=global-statement
     rows = {}
     with open(TABLE, encoding="utf-8") as lines:
@@ -200,9 +200,6 @@ def read_table():
                                   f"{', '.join(PLATFORMS)}, not {parts[2]!r}")
                 CHECK_TABLE[name] = (platforms, used)
                 continue
-            if parts[0] == "block" and len(parts) == 2:
-                BLOCK = int(parts[1])
-                continue
             if len(parts) != 3:
                 raise Mistake(f"{where}: not a row of name | input | line: {line!r}")
             name, given, answer = parts
@@ -215,6 +212,7 @@ def read_table():
             ROW_LINES[name] = where
     facts = source_facts()
     prompt = facts["prompt"].encode()
+    BLOCK = facts["block"]
     for line, _ in facts["errors"]:
         ERRORS["read-error" if "input" in line else "write-error"] = line.encode()
     if set(ERRORS) != {"read-error", "write-error"}:
@@ -444,7 +442,8 @@ def source_facts():
     return {"list": [int(value) for value in facts["LIST"].split(",")],
             "prompt": facts["PROMPT"],
             "errors": [(facts["READ_ERROR"], failed), (facts["WRITE_ERROR"], failed)],
-            "answered": int(facts["ANSWERED_STATUS"]), "names": facts}
+            "answered": int(facts["ANSWERED_STATUS"]), "block": int(facts["BLOCK_KIB"]) * 1024,
+            "names": facts}
 
 
 def plain_lines(path, text):
@@ -509,7 +508,7 @@ def document_facts(path, text):
     for match in re.finditer(r"\b(\d+) KiB\b", text):
         if int(match.group(1)) * 1024 != BLOCK:
             wrong.append(f"{where(match)}: {match.group(1)} KiB, not the block of {BLOCK} bytes "
-                         f"that {TABLE.name} gives")
+                         f"that {FACTS.name} gives")
     for kind, pattern in STATUSES.items():
         for match in pattern.finditer(text):
             stated = int(next(group for group in match.groups() if group is not None))

@@ -71,6 +71,8 @@ def main(argv):
     dialogue.PROMPT, dialogue.ROWS = dialogue.read_table()
     listed = dialogue.source_facts()["list"]
 
+    # Lengths of runs that end just before, in and after the second block.
+    blocks = st.integers(dialogue.BLOCK - 96, 2 * dialogue.BLOCK + 96)
     numbers = st.one_of(
         st.sampled_from(listed).map(lambda n: str(n).encode()),
         st.tuples(st.integers(0, 12), st.text("0123456789", min_size=1, max_size=21)).map(
@@ -80,13 +82,13 @@ def main(argv):
     white = st.one_of(
         st.lists(st.sampled_from(WHITE), max_size=4).map(b"".join),
         # Runs that cross the 4 KiB blocks the program reads.
-        st.tuples(st.sampled_from(WHITE), st.integers(4000, 9000)).map(lambda run: run[0] * run[1]))
+        st.tuples(st.sampled_from(WHITE), blocks).map(lambda run: run[0] * run[1]))
     other = st.one_of(
         # What a reader might take for a base, or for more of the number.
         st.sampled_from([b"0x", b"0X", b"0b", b"0o", b"#", b"&h", b"e", b".", b",", b"_", b"'"]),
         st.sampled_from([b";", b"|", b"/", b":", b"+", b"-"]), st.binary(min_size=1, max_size=3),
         st.text("abcxyzABCXYZ", min_size=1, max_size=3).map(str.encode),
-        st.tuples(st.just(b"0"), st.integers(4000, 9000)).map(lambda run: run[0] * run[1]))
+        st.tuples(st.just(b"0"), blocks).map(lambda run: run[0] * run[1]))
     part = st.one_of(white, numbers, other)
     shaped = st.tuples(st.one_of(st.just(b""), other), white, st.sampled_from([b"", b"+", b"-"]),
                        numbers, st.lists(part, max_size=4).map(b"".join)).map(b"".join)
