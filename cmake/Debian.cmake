@@ -142,7 +142,7 @@ file(WRITE "${debian_dir}/control"
   "Depends: \${shlibs:Depends}\n"
   "Description: ${PROJECT_DESCRIPTION}\n"
   " A small interactive console program. It asks for one integer, looks it\n"
-  " up by linear search from the front in the fixed list 3, 7, 1, 9, 5, and\n"
+  " up by linear search from the front in the fixed list ${LINEARSEARCH_LIST}, and\n"
   " answers with the zero-based index of the first match or says that the\n"
   " value is absent.\n")
 find_program(LINEARSEARCH_DPKG_GENCONTROL dpkg-gencontrol REQUIRED)
