@@ -429,9 +429,9 @@ def source_facts():
     """The list, the prompt, each error line with the status that follows
     it, and the status of an answer written, as cmake/Facts.cmake, their
     one reader, reads them from the program's source."""
-    cmake = shutil.which("cmake")
+    cmake = os.environ.get("LINEARSEARCH_CMAKE") or shutil.which("cmake")
     if not cmake:
-        raise Mistake("no cmake on PATH to read the program's facts with")
+        raise Mistake("no cmake on PATH, nor in LINEARSEARCH_CMAKE, to read the program's facts with")
     try:
         printed = subprocess.run([cmake, "-P", str(FACTS)], capture_output=True, text=True,
                                  check=True, timeout=RUN_SECONDS).stdout
