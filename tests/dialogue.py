@@ -188,8 +188,8 @@ def read_table():
                 if parts[2] == "none":
                     UNCHECKED.add(parts[1])
                     continue
-                if not set(parts[2].split()) <= {"list", "table"}:
-                    raise Mistake(f"{where}: a document must state the list or a table, or "
+                if not set(parts[2].split()) <= {"list", "table", "errors"}:
+                    raise Mistake(f"{where}: a document must state the list, the errors or a table, or "
                                   f"none of the program's facts: {parts[2]!r}")
                 DOCUMENTS[parts[1]] = parts[2].split()
                 continue
@@ -374,37 +374,14 @@ def answer_rows(program, **options):
 
 
 def document_table(path, text):
-    """The table of unusual input that the document at path, of the text
-    given, shows its reader: each row's input as the reader sees it, and
-    its answer, as written."""
+    """The table of unusual input that the README, of the text given, shows
+    its reader: each row's input as the reader sees it, and its answer, as
+    written. (The manual page and the Windows README are made from it.)"""
     if path.endswith(".md"):
         section = re.search(r"^## Unusual input\n(.*?)(?=^## |\Z)", text, re.M | re.S)
         lines = [line for line in section.group(1).splitlines() if line.startswith("|")][2:] \
             if section else []
         return [tuple(cell.strip() for cell in line.strip("|").split("|", 1)) for line in lines]
-    if path.endswith(".1.in"):
-        # The tbl table of its section, after its rule: \f(CRinput\fP, a
-        # tab, the answer; \- is a minus sign.
-        section = re.search(r"^\.SS Unusual input\n.*?^\.TS\n.*?^_\n(.*?)^\.TE", text, re.M | re.S)
-        rows = []
-        for line in section.group(1).splitlines() if section else []:
-            if not line.strip():
-                continue
-            given, answer = line.replace("\\-", "-").split("\t", 1)
-            rows.append((re.sub(r"\\f\(CR(.*)\\fP", r"`\1`", given), answer))
-        return rows
-    if path.endswith(".txt.in"):
-        # The indented block of its section: input, two blanks or more,
-        # answer; every input but a description is itself.
-        section = re.search(r"^Unusual input\n.*?((?:^    [^\n]*\n)(?:^    [^\n]*\n|(?:^\n)+(?=    ))*)",
-                            text, re.M | re.S)
-        rows = []
-        for line in section.group(1).splitlines() if section else []:
-            if not line.strip():
-                continue
-            given, answer = re.split(r" {2,}", line.strip(), maxsplit=1)
-            rows.append((given if given == "end of input" else f"`{given}`", answer))
-        return rows
     raise Mistake(f"no reader for the document {path}")
 
 
@@ -516,7 +493,7 @@ def document_facts(path, text):
             if stated != statuses[kind]:
                 wrong.append(f"{where(match)}: the exit status {stated}, not the program's "
                              f"{statuses[kind]} {'for an answer written' if kind == 'answered' else 'for a failure'}")
-    if "table" in DOCUMENTS.get(path, ()):
+    if "errors" in DOCUMENTS.get(path, ()):
         if not errors <= stated_errors:
             wrong.append(f"{path}: states the error lines {', '.join(sorted(errors - stated_errors))} "
                          "nowhere that the check can read them")
