@@ -5,9 +5,9 @@
 # list, the prompt, the error lines and the exit statuses; and the size of
 # the blocks in which the C runtime reads standard input, which no source
 # states. The build includes it, and its templates name them
-# (@LINEARSEARCH_LIST@, …);
-# `cmake -P cmake/Facts.cmake` prints them, NAME=VALUE a line, for the
-# tests (tests/dialogue.py).
+# (@LINEARSEARCH_LIST@, …), with the README's table of unusual input made
+# into theirs; `cmake -P cmake/Facts.cmake` prints the facts, NAME=VALUE a
+# line, for the tests (tests/dialogue.py).
 
 include_guard(GLOBAL)
 
