@@ -86,6 +86,7 @@ them.
 """
 
 import contextlib
+import functools
 import os
 import re
 import select
@@ -213,10 +214,7 @@ def read_table():
     facts = source_facts()
     prompt = facts["prompt"].encode()
     BLOCK = facts["block"]
-    for line, _ in facts["errors"]:
-        ERRORS["read-error" if "input" in line else "write-error"] = line.encode()
-    if set(ERRORS) != {"read-error", "write-error"}:
-        raise Mistake(f"{SOURCE}: no error line for standard input and for standard output")
+    ERRORS.update({kind: line.encode() for kind, line in facts["errors"].items()})
     for name, (_, used) in CHECK_TABLE.items():
         if name not in CHECKS:
             raise Mistake(f"{TABLE}: the check {name} is not one of dialogue.py's")
@@ -402,10 +400,12 @@ STATUSES = {
 }
 
 
+@functools.cache
 def source_facts():
-    """The list, the prompt, each error line with the status that follows
-    it, and the status of an answer written, as cmake/Facts.cmake, their
-    one reader, reads them from the program's source."""
+    """The list, the prompt, the error lines, the status of a failure and
+    that of an answer written, as cmake/Facts.cmake, their one reader, reads
+    them from the program's source; and the block size it states. Read
+    once."""
     cmake = os.environ.get("LINEARSEARCH_CMAKE") or shutil.which("cmake")
     if not cmake:
         raise Mistake("no cmake on PATH, nor in LINEARSEARCH_CMAKE, to read the program's facts with")
@@ -415,12 +415,11 @@ def source_facts():
     except (OSError, subprocess.SubprocessError) as error:
         raise Mistake(f"{FACTS} cannot read the program's facts: {error}") from error
     facts = dict(line.split("=", 1) for line in printed.split("\n") if "=" in line)
-    failed = int(facts["FAILED_STATUS"])
     return {"list": [int(value) for value in facts["LIST"].split(",")],
             "prompt": facts["PROMPT"],
-            "errors": [(facts["READ_ERROR"], failed), (facts["WRITE_ERROR"], failed)],
-            "answered": int(facts["ANSWERED_STATUS"]), "block": int(facts["BLOCK_KIB"]) * 1024,
-            "names": facts}
+            "errors": {"read-error": facts["READ_ERROR"], "write-error": facts["WRITE_ERROR"]},
+            "failed": int(facts["FAILED_STATUS"]), "answered": int(facts["ANSWERED_STATUS"]),
+            "block": int(facts["BLOCK_KIB"]) * 1024, "names": facts}
 
 
 def plain_lines(path, text):
@@ -469,13 +468,12 @@ def document_facts(path, text):
         return f"{path}:{text.count(chr(10), 0, match.start()) + 1}"
     for pattern in (LIST_IN_PROSE, LIST_IN_CODE):
         for match in pattern.finditer(text):
-            number = text.count("\n", 0, match.start()) + 1
             values = [int(value) for value in re.findall(r"-?\d+", match.group(1))]
             states_list = True
             if values != listed:
-                wrong.append(f"{path}:{number}: the list {values}, not the program's {listed}")
-    errors = {line for line, _ in facts["errors"]}
-    statuses = {"answered": facts["answered"], "failed": facts["errors"][0][1]}
+                wrong.append(f"{where(match)}: the list {values}, not the program's {listed}")
+    errors = set(facts["errors"].values())
+    statuses = {kind: facts[kind] for kind in STATUSES}
     stated_errors, stated_statuses = set(), set()
     for match in ERROR_LINE.finditer(text):
         stated_errors.add(match.group(1))
