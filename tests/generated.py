@@ -48,8 +48,8 @@ def model(data, listed):
 
 
 def escaped(data):
-    """Bytes in the table's escape form."""
-    names = {b"\\": "\\\\", b"|": "\\|", b"\n": "\\n", b"\r": "\\r", b"\t": "\\t"}
+    """Bytes in the table's escape form, the inverse of its reader's."""
+    names = {byte: "\\" + char for char, byte in dialogue.ESCAPES.items()}
     return "".join(names.get(bytes([byte]), chr(byte) if 0x20 < byte < 0x7f else f"\\x{byte:02x}")
                    for byte in data)
 
