@@ -71,6 +71,8 @@ CASES = [
      "## {next} - {century}-02-29\n\n- A change.\n\nNEWEST", "## {next} - {century}-02-29"),
     ("the date 0000-00-00", "NEWEST", "## {next} - 0000-00-00\n\n- A change.\n\nNEWEST",
      "## {next} - 0000-00-00"),
+    ("the last day before 1970", "NEWEST", "## {next} - 1969-12-31\n\n- A change.\n\nNEWEST",
+     "## {next} - 1969-12-31"),
     ("31 April", "NEWEST", "## {next} - {year}-04-31\n\n- A change.\n\nNEWEST",
      "## {next} - {year}-04-31"),
     ("an entry without an item", "NEWEST", "## {next} - {year}-01-01\n\nNEWEST",
