@@ -40,7 +40,7 @@
 
 set -euo pipefail
 
-test=(cmake ninja-build g++ libgtest-dev python3 python3-hypothesis valgrind git locales)
+test=(cmake ninja-build g++ libgtest-dev python3 python3-hypothesis python3-pyte valgrind git locales)
 release=(
   "${test[@]}" binutils g++-mingw-w64-i686 googletest util-linux wine wine32:i386
   gzip tar zip unzip dpkg-dev file groff-base lintian devscripts

@@ -802,43 +802,29 @@ def in_locale(program, *_):
     answer_rows(program, env=environment)
 
 
-# A control sequence: ESC [, parameters, one final letter.
-CONTROL = re.compile(rb"\x1b\[([?0-9;]*)([A-Za-z])")
+class Screen:
+    """What a user at the terminal sees of the program's output: pyte's
+    model of a terminal, wide enough that no line wraps."""
 
+    def __init__(self):
+        try:
+            import pyte  # pylint: disable=import-outside-toplevel
+        except ImportError as error:
+            raise Skip("no pyte, the model of a terminal (python3-pyte)") from error
+        self.screen = pyte.Screen(1000, 100)
+        self.stream = pyte.ByteStream(self.screen)
+        self.shown = b""
 
-def screen(shown):
-    """Plays out what the program wrote to the terminal: text, carriage
-    returns, line feeds, and the cursor movements and erasures that wine's
-    console writes. Returns the lines the user sees, without trailing blanks,
-    and the cursor's column."""
-    lines, line_at, col = [[]], 0, 0
-    at = 0
-    while at < len(shown):
-        control = CONTROL.match(shown, at)
-        if control:
-            arguments, final = control.group(1), control.group(2)
-            if final == b"C":
-                col += int(arguments or b"1")
-            elif final == b"K":
-                del lines[line_at][col:]
-            elif not arguments.startswith(b"?"):  # not a mode, such as ?25l
-                raise Failure(f"unexpected control sequence {control.group(0)!r}")
-            at = control.end()
-            continue
-        char = chr(shown[at])
-        at += 1
-        if char == "\r":
-            col = 0
-        elif char == "\n":
-            line_at += 1
-            if line_at == len(lines):
-                lines.append([])
-        else:
-            cells = lines[line_at]
-            cells.extend(" " * (col + 1 - len(cells)))
-            cells[col] = char
-            col += 1
-    return ["".join(cells).rstrip() for cells in lines], col
+    def feed(self, chunk):
+        self.shown += chunk
+        self.stream.feed(chunk)
+
+    def lines(self):
+        """The lines down to the cursor's, without trailing blanks."""
+        return [line.rstrip() for line in self.screen.display[:self.screen.cursor.y + 1]]
+
+    def column(self):
+        return self.screen.cursor.x
 
 
 def terminal_screen(data, line):
@@ -866,6 +852,7 @@ def at_terminal(program, keys, expected):
     """Types each of the keys in turn at the prompt, and sees the screen
     `expected`; after each but the last, the program must still wait."""
     import termios  # pylint: disable=import-outside-toplevel
+    screen = Screen()
     try:
         master, slave = os.openpty()
     except OSError as error:
@@ -873,14 +860,12 @@ def at_terminal(program, keys, expected):
     # Standard error goes to a file: a pipe would stay open for as long as
     # any process that inherited it, such as the services wine starts.
     errors_path = os.path.join(program.tmp, "err")
-    shown = b""
 
     def read_until(done, seconds, possible=lambda *_: True):
         """Reads until the screen is done, or cannot be done any more."""
-        nonlocal shown
         deadline = time.monotonic() + seconds
-        while not done(*screen(shown)):
-            if not possible(*screen(shown)):
+        while not done(screen.lines(), screen.column()):
+            if not possible(screen.lines(), screen.column()):
                 return False
             left = deadline - time.monotonic()
             if left <= 0 or not select.select([master], [], [], left)[0]:
@@ -890,12 +875,12 @@ def at_terminal(program, keys, expected):
             except OSError:  # the program has gone, and the terminal with it
                 chunk = b""
             if not chunk:
-                return done(*screen(shown))
-            shown += chunk
+                return done(screen.lines(), screen.column())
+            screen.feed(chunk)
         return True
 
     def failed(message):
-        program.fail(f"{message}; the terminal showed {show(shown)}")
+        program.fail(f"{message}; the terminal showed {show(screen.shown)}")
 
     with open(errors_path, "wb") as errors:
         process = subprocess.Popen(program.argv(), stdin=slave, stdout=slave, stderr=errors,
@@ -927,7 +912,7 @@ def at_terminal(program, keys, expected):
             process.wait()
         os.close(slave)
         os.close(master)
-    lines = screen(shown)[0]
+    lines = screen.lines()
     if lines != expected:
         failed(f"expected the screen {expected!r}, came {lines!r}")
     program.expect(("exit status", 0, status),
