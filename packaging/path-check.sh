@@ -9,7 +9,7 @@
 # falls short in other ways), nor wine, which runs the Windows program
 # there, with those that a Windows path cannot hold. packaging/release.sh
 # checks its TMPDIR with it, and .ci/run its checkout, before any build;
-# packaging/refusals.sh tries each character.
+# tests/release/refusals.sh tries each character.
 #
 #   packaging/path-check.sh PATH WHAT      WHAT names the folder in the message
 #   packaging/path-check.sh --characters   prints the characters, each ended by NUL

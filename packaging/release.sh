@@ -208,7 +208,7 @@ for package in "${packages[@]}"; do
   python3 "$tree/packaging/describe.py" sbom "$file" "$version" "$commit" "${runtime[@]}" >"$file.cdx.json"
   files+=("$file")
 done
-[ -n "$rebuild" ] || step bash "$tree/packaging/packages.sh" "$version" "$work/dist" "$tree/build"
+[ -n "$rebuild" ] || step bash "$tree/tests/release/packages.sh" "$version" "$work/dist" "$tree/build"
 python3 "$tree/packaging/describe.py" buildinfo "$version" "$commit" "${files[@]}" >"$work/dist/$name.buildinfo"
 {
   cat "$work/source/RELEASE-NOTES.md"

@@ -27,12 +27,12 @@
 #     nothing behind (as root, which can mount one), and a second delivery
 #     into the same OUTDIR, which must leave the first whole.
 #
-#   packaging/refusals.sh VERSION      the version the checkout carries
+#   tests/release/refusals.sh VERSION      the version the checkout carries
 
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -eq 1 ] || { echo "usage: packaging/refusals.sh VERSION" >&2; exit 2; }
+here=$(cd "$(dirname "$0")/../.." && pwd)
+[ $# -eq 1 ] || { echo "usage: tests/release/refusals.sh VERSION" >&2; exit 2; }
 version=$1
 REFUSED_SECONDS=30
 

@@ -25,13 +25,13 @@
 # given, repeats the deliveries and the early releases, ten of each a
 # round, to look for a window that a signal seldom hits.
 #
-#   packaging/interrupted-release.sh VERSION [ROUNDS]
+#   tests/release/interrupted-release.sh VERSION [ROUNDS]
 
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 if [ $# -lt 1 ] || [ $# -gt 2 ] || [[ ! ${2-1} =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: packaging/interrupted-release.sh VERSION [ROUNDS]" >&2
+  echo "usage: tests/release/interrupted-release.sh VERSION [ROUNDS]" >&2
   exit 2
 fi
 version=$1 rounds=${2-1}

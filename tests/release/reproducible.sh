@@ -19,7 +19,7 @@
 #     shuffled order: the whole release, its unpacked source, builds and
 #     installs, works in it.
 #
-#   packaging/reproducible.sh OUTDIR
+#   tests/release/reproducible.sh OUTDIR
 #
 # The rebuild compares what the source archive determines itself, and
 # fails on a difference; this then compares every file of the two releases
@@ -28,8 +28,8 @@
 
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -eq 1 ] || { echo "usage: packaging/reproducible.sh OUTDIR" >&2; exit 2; }
+here=$(cd "$(dirname "$0")/../.." && pwd)
+[ $# -eq 1 ] || { echo "usage: tests/release/reproducible.sh OUTDIR" >&2; exit 2; }
 first=$(cd "$1" && pwd)
 buildinfo=("$first"/linearsearch-*.buildinfo)
 [ -f "${buildinfo[0]}" ] || { echo "reproducible.sh: no release in $first" >&2; exit 2; }

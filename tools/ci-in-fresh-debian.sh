@@ -12,7 +12,7 @@
 # (+) and the release (==) announce, the install of the build packages
 # among them. Nothing that .ci/run started may outlive it.
 #
-#   tests/ci-in-fresh-debian.sh [CHECKOUT]
+#   tools/ci-in-fresh-debian.sh [CHECKOUT]
 #
 # As root, on Debian; CONTRIBUTING.md runs it under taskset -c 0,1, as on
 # two cores. CHECKOUT is the repository's own by default. Where the

@@ -6,18 +6,18 @@
 # fail, so that a failure that comes once in many runs can be counted and
 # shown gone:
 #
-#   tests/repeat.sh RUNS BUILD-DIR [CTEST-ARG...]
+#   tools/repeat.sh RUNS BUILD-DIR [CTEST-ARG...]
 #
 # for instance, on two cores as a small CI machine has them:
 #
-#   taskset -c 0,1 tests/repeat.sh 200 build/windows-x86 -j2
+#   taskset -c 0,1 tools/repeat.sh 200 build/windows-x86 -j2
 #
 # The output of each failing run is shown; the status is 1 when any run
 # failed.
 
 set -euo pipefail
 
-[ $# -ge 2 ] || { echo "usage: tests/repeat.sh RUNS BUILD-DIR [CTEST-ARG...]" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: tools/repeat.sh RUNS BUILD-DIR [CTEST-ARG...]" >&2; exit 2; }
 runs=$1 build=$2
 shift 2
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "repeat.sh: RUNS must be a number of runs" >&2; exit 2; }

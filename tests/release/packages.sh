@@ -8,7 +8,7 @@
 # it on every row of the dialogue's table (the Windows program under wine).
 # packaging/release.sh runs it on the release it makes:
 #
-#   packaging/packages.sh VERSION DIST BUILDS
+#   tests/release/packages.sh VERSION DIST BUILDS
 #
 # Every member of a tarball and of the ZIP stands in the package's one
 # folder, named as the package is. In every archive, directories must be
@@ -31,8 +31,8 @@
 
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -eq 3 ] || { echo "usage: packaging/packages.sh VERSION DIST BUILDS" >&2; exit 2; }
+here=$(cd "$(dirname "$0")/../.." && pwd)
+[ $# -eq 3 ] || { echo "usage: tests/release/packages.sh VERSION DIST BUILDS" >&2; exit 2; }
 version=$1 dist=$2 builds=$3
 name=linearsearch-$version
 
