@@ -1,51 +1,24 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# The version that a build carries, its notes and its date, all read from
-# CHANGELOG.md, which is read strictly: a line that is not of its form stops
-# configuring with a message that names the line.
+# The version, notes and date of a build, read from CHANGELOG.md; a line
+# that is not of its form stops configuring, naming the line.
 #
-# The form: a preamble (the licence comment, the title "# Changelog" and
-# prose), then the sections. The first may be "## Unreleased"; each other is
-# headed "## X.Y.Z - YYYY-MM-DD", with a real calendar date, newest first:
-# each version below the one above it, and dated no later. In a section,
-# every line is blank, an item that begins "- ", or a line that continues
-# the item above it, indented by two blanks. Any other heading, item mark or
-# paragraph would be text that the notes leave out, so it is a mistake, as
-# is a dated entry with no item.
+# The form: a preamble, then "## Unreleased" (optional, first) and entries
+# "## X.Y.Z - YYYY-MM-DD", newest first, each with a real date and an
+# item. A section holds blank lines, items "- " and their continuations,
+# indented by two blanks; anything else would be left out of the notes.
 #
-# A release X.Y.Z is the version in project(), with an entry of its own and
-# no item under "## Unreleased". Between releases, project() names the next
-# version, above the newest entry's, and has no entry yet: a build then
-# carries the development version X.Y.Z~dev, which no user takes for a
-# release and which Debian orders before X.Y.Z; "## Unreleased" holds the
-# changes since the last release, none at first. In a git checkout, only
-# the release's own commit, the one that added its heading, carries the
-# release's version: a later commit stops configuring until the next
-# version is opened. The result is LINEARSEARCH_VERSION.
+# LINEARSEARCH_VERSION is project()'s X.Y.Z where it has an entry, which
+# only the commit that added the heading may carry, and X.Y.Z~dev where
+# it has none yet. RELEASE-NOTES.md in the build folder holds that entry's
+# items, or Unreleased's. Every output is dated from the entry, or for a
+# development build the newest entry, at 00:00 UTC, unless the environment
+# sets SOURCE_DATE_EPOCH: LINEARSEARCH_ENTRY_DATE, _SOURCE_DATE_EPOCH and
+# _RELEASE_DATE (YYYY-MM-DD), and SOURCE_DATE_EPOCH for string(TIMESTAMP).
 #
-# The notes are the items of the version's entry, or of "## Unreleased":
-# RELEASE-NOTES.md in the build folder, a release's notes and the Debian
-# changelog's items.
-#
-# The date is the time that every build output is dated with, so that two
-# builds of the same sources give the same bytes, in a git checkout or not:
-# the manual page's and the Debian changelog's date, the copyright year, and
-# the times of the entries in every package. As Debian dates a package from
-# its changelog, it is the entry's date at 00:00 UTC; a development build
-# takes the date of the newest dated entry, the release it follows.
-# SOURCE_DATE_EPOCH from the environment, where it is set, comes first
-# (packaging/release.sh runs with an environment of its own). The results
-# are LINEARSEARCH_ENTRY_DATE, the entry's date as written,
-# LINEARSEARCH_SOURCE_DATE_EPOCH, in seconds since 1970, and
-# LINEARSEARCH_RELEASE_DATE, as YYYY-MM-DD. The time is put in the
-# environment as SOURCE_DATE_EPOCH, where string(TIMESTAMP) reads it.
-#
-# A change to CHANGELOG.md configures the build again.
-
-# tests/changelog.py runs it as a script on other changelogs, with
-# CHANGELOG, PROJECT_VERSION and PROJECT_BINARY_DIR set, and
-# PROJECT_SOURCE_DIR where it tries the git check.
+# tests/changelog.py runs it with cmake -P on other changelogs, with
+# CHANGELOG, PROJECT_VERSION and PROJECT_BINARY_DIR set.
 
 include_guard(GLOBAL)
 
@@ -56,34 +29,10 @@ else()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS CHANGELOG.md)
 endif()
 
-# linearsearch_changelog_lines(<list> <text>) splits <text> into a list of
-# its lines, each with a semicolon, which would split CMake's lists, the
-# brackets, within which a list is not split, and the backslash, which
-# would join a line to the next, standing as control characters;
-# linearsearch_changelog_text(<name>) puts the text of the variable <name>
-# back as written. cmake/Debian.cmake reads the notes with them too.
-string(ASCII 1 semicolon)
-string(ASCII 2 open)
-string(ASCII 3 close)
-string(ASCII 4 backslash)
-function(linearsearch_changelog_lines list text)
-  string(REPLACE "\\" "${backslash}" text "${text}")
-  string(REPLACE ";" "${semicolon}" text "${text}")
-  string(REPLACE "[" "${open}" text "${text}")
-  string(REPLACE "]" "${close}" text "${text}")
-  string(REGEX REPLACE "\n$" "" text "${text}")
-  string(REPLACE "\n" ";" text "${text}")
-  set(${list} "${text}" PARENT_SCOPE)
-endfunction()
-macro(linearsearch_changelog_text name)
-  string(REPLACE "${semicolon}" ";" ${name} "${${name}}")
-  string(REPLACE "${backslash}" "\\" ${name} "${${name}}")
-  string(REPLACE "${open}" "[" ${name} "${${name}}")
-  string(REPLACE "${close}" "]" ${name} "${${name}}")
-endmacro()
+include("${CMAKE_CURRENT_LIST_DIR}/TextFiles.cmake")
 
 function(linearsearch_changelog_mistake number text why)
-  linearsearch_changelog_text(text)
+  linearsearch_text_restore(text)
   message(FATAL_ERROR "CHANGELOG.md:${number}: ${why}: \"${text}\"")
 endfunction()
 
@@ -122,7 +71,7 @@ function(linearsearch_changelog_epoch name date)
 endfunction()
 
 file(READ "${CHANGELOG}" changelog)
-linearsearch_changelog_lines(lines "${changelog}")
+linearsearch_text_lines(lines "${changelog}")
 set(number 0)
 set(section "")          # "" in the preamble, else Unreleased or a version
 set(sections "")         # every section, in order
@@ -243,7 +192,7 @@ if(DEFINED date_of_${PROJECT_VERSION})
         "whether this checkout is its commit: install git")
     endif()
     set(heading "${heading_of_${PROJECT_VERSION}}")
-    linearsearch_changelog_text(heading)
+    linearsearch_text_restore(heading)
     set(git "${CMAKE_COMMAND}" -E env GIT_GRAFT_FILE=/nonexistent GIT_NO_REPLACE_OBJECTS=1
       "${LINEARSEARCH_GIT}" ${git_at})
     execute_process(
@@ -299,7 +248,7 @@ else()
 endif()
 set(LINEARSEARCH_VERSION "${LINEARSEARCH_VERSION}" CACHE INTERNAL "the version a build carries")
 string(STRIP "${notes}" notes)
-linearsearch_changelog_text(notes)
+linearsearch_text_restore(notes)
 if(notes STREQUAL "")
   file(WRITE "${PROJECT_BINARY_DIR}/RELEASE-NOTES.md" "")
 else()

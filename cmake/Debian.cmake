@@ -20,7 +20,7 @@
 # dpkg-deb.
 
 include_guard(GLOBAL)
-include(TextFiles)
+include("${CMAKE_CURRENT_LIST_DIR}/TextFiles.cmake")
 
 # The package's maintainer, in the control file and the changelog. It is
 # part of the source, as everything is that the package's bytes depend on.
@@ -84,11 +84,11 @@ file(WRITE "${debian_dir}/copyright"
 install(FILES "${debian_dir}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The changelog, in Debian's format, from this version's entry in
-# CHANGELOG.md (cmake/Changelog.cmake, whose helpers read its lines): each
+# CHANGELOG.md (cmake/Changelog.cmake's RELEASE-NOTES.md): each
 # "- " item, with the lines that continue it, wrapped again to Debian's 80
 # columns as "  * " and lines indented by four blanks.
 file(READ "${PROJECT_BINARY_DIR}/RELEASE-NOTES.md" notes)
-linearsearch_changelog_lines(notes_lines "${notes}")
+linearsearch_text_lines(notes_lines "${notes}")
 set(items "")
 foreach(line IN LISTS notes_lines)
   string(STRIP "${line}" text)
@@ -117,7 +117,7 @@ foreach(item IN LISTS items)
   endforeach()
   string(APPEND entry "${line}\n")
 endforeach()
-linearsearch_changelog_text(entry)
+linearsearch_text_restore(entry)
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE "${debian_dir}/changelog"
   "${PROJECT_NAME} (${LINEARSEARCH_VERSION}) unstable; urgency=medium\n\n"

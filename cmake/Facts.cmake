@@ -10,6 +10,7 @@
 # line, for the tests (tests/dialogue.py).
 
 include_guard(GLOBAL)
+include("${CMAKE_CURRENT_LIST_DIR}/TextFiles.cmake")
 
 cmake_path(SET linearsearch_source NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src/linearsearch.cpp")
 file(READ "${linearsearch_source}" linearsearch_text)
@@ -34,19 +35,18 @@ set(LINEARSEARCH_BLOCK_KIB 4)
 
 # The README's table of unusual input, the one source of it, as the
 # manual page's tbl rows (LINEARSEARCH_MAN_TABLE) and the Windows README's
-# indented ones (LINEARSEARCH_WINDOWS_TABLE), for the build alone. Needs
-# Changelog.cmake's reading of lines.
+# indented ones (LINEARSEARCH_WINDOWS_TABLE), for the build alone.
 function(linearsearch_unusual_input readme)
   file(READ "${readme}" text)
   if(NOT text MATCHES "\n## Unusual input\n(.*)")
     message(FATAL_ERROR "${readme}: no section \"## Unusual input\"")
   endif()
   string(REGEX REPLACE "\n## .*" "" text "${CMAKE_MATCH_1}")
-  linearsearch_changelog_lines(lines "${text}")
+  linearsearch_text_lines(lines "${text}")
   set(man "")
   set(windows "")
   foreach(line IN LISTS lines)
-    linearsearch_changelog_text(line)
+    linearsearch_text_restore(line)
     if(NOT line MATCHES "^\\| *(`([^`]*)`|end of input) *\\| *(.*[^ ]) *\\|$")
       continue()
     endif()

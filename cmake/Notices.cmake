@@ -23,7 +23,7 @@
 # supplies it.
 
 include_guard(GLOBAL)
-include(TextFiles)
+include("${CMAKE_CURRENT_LIST_DIR}/TextFiles.cmake")
 
 function(linearsearch_install_notices)
   cmake_parse_arguments(PARSE_ARGV 0 arg "CRLF" "DESTINATION" "")

@@ -9,6 +9,12 @@
 #   Compresses <file>, a file of the build, into <file>.gz at build time, as
 #   Debian compresses manual pages and changelogs: at the highest level, with
 #   no name or time inside, so that two builds give the same bytes.
+#
+# linearsearch_text_lines(<list> <text>)
+#   Splits <text> into a list of its lines, with each semicolon, bracket and
+#   backslash, which would split, join or end a CMake list's element, held
+#   as a control character; linearsearch_text_restore(<name>) puts the text
+#   of the variable <name> back as written.
 
 include_guard(GLOBAL)
 
@@ -32,3 +38,23 @@ function(linearsearch_gzip file)
   string(MAKE_C_IDENTIFIER "${name}" target)
   add_custom_target(linearsearch_gzip_${target} ALL DEPENDS "${file}.gz")
 endfunction()
+
+string(ASCII 1 linearsearch_semicolon)
+string(ASCII 2 linearsearch_open)
+string(ASCII 3 linearsearch_close)
+string(ASCII 4 linearsearch_backslash)
+function(linearsearch_text_lines list text)
+  string(REPLACE "\\" "${linearsearch_backslash}" text "${text}")
+  string(REPLACE ";" "${linearsearch_semicolon}" text "${text}")
+  string(REPLACE "[" "${linearsearch_open}" text "${text}")
+  string(REPLACE "]" "${linearsearch_close}" text "${text}")
+  string(REGEX REPLACE "\n$" "" text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(${list} "${text}" PARENT_SCOPE)
+endfunction()
+macro(linearsearch_text_restore name)
+  string(REPLACE "${linearsearch_semicolon}" ";" ${name} "${${name}}")
+  string(REPLACE "${linearsearch_backslash}" "\\" ${name} "${${name}}")
+  string(REPLACE "${linearsearch_open}" "[" ${name} "${${name}}")
+  string(REPLACE "${linearsearch_close}" "]" ${name} "${${name}}")
+endmacro()

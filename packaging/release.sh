@@ -2,25 +2,24 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# Makes a release: every package, checked, with what a downloader needs to
-# verify it. Every release and every CI run make it so; CONTRIBUTING.md
-# tells its steps.
+# Makes a release of the commit checked out, or of its source archive:
 #
-#   packaging/release.sh VERSION OUTDIR           the commit checked out
-#   packaging/release.sh VERSION OUTDIR ARCHIVE   the source archive ARCHIVE
+#   packaging/release.sh VERSION OUTDIR [ARCHIVE]
 #   packaging/release.sh --rebuild VERSION OUTDIR ARCHIVE
-#                                                 the same bytes again, to
-#                                                 compare: neither the tests
-#                                                 nor the package checks run
+#                              the same bytes again, without tests or checks
 #
-# VERSION is the version the source carries (cmake/Changelog.cmake). OUTDIR,
-# absent or empty, is made at the end by one rename of a folder that holds
-# the source archive, the Linux tarball, the .deb, the Windows ZIP, a bill
-# of materials of each (.cdx.json), the .buildinfo, RELEASE-NOTES.md and
-# SHA256SUMS. The release's bytes depend on its commit alone: the source
-# archive is the commit's tree, read back against it, and every step runs
-# in an environment of the release's own, which takes only the path of
-# TMPDIR from the caller's.
+# 1. Starts itself again under env -i; refuses a checkout with changes, a
+#    TMPDIR that path-check.sh refuses, and an OUTDIR that is not empty.
+# 2. Clones the checkout, makes the source archive with git archive, or
+#    compares ARCHIVE with it byte for byte, and reads the version, notes
+#    and date from the archive's own tree.
+# 3. Runs the windows-x86, release and debian workflows side by side in
+#    the unpacked tree, in a folder of its own under TMPDIR.
+# 4. Installs and packs each build (tar.gz, .deb, ZIP), every entry dated
+#    from the version's entry; describe.py writes the bills of materials
+#    and the .buildinfo, and tests/release/packages.sh checks the packages.
+# 5. deliver.sh puts them, the notes and SHA256SUMS into OUTDIR with one
+#    rename.
 
 set -euo pipefail
 
@@ -78,13 +77,10 @@ fi
 [ ! -e "$out" ] || { [ -d "$out" ] && [ -z "$(ls -A "$out")" ]; } || fail "$out is not an empty folder"
 [ -w "$(dirname "$out")" ] || fail "$(dirname "$out"), where OUTDIR is made, cannot be written"
 
-# The release works in a folder of its own, which goes when it ends,
-# however it ends; whatever its tools write to a temporary folder goes
-# there too, wine's servers and lintian's files among them. On a signal the
-# steps running, and every wine server of the folder, are ended with
-# SIGTERM, which lets them clean up, and the release exits with the
-# signal's status; signals do not interrupt that. The folder's name is
-# known, and the traps set, before mkdir makes it.
+# The work folder, which also takes every temporary file of the tools,
+# goes however the release ends. On a signal, every step's process group
+# and every wine server of the folder get SIGTERM first, and the release
+# exits with the signal's status. The traps are set before mkdir.
 work=$caller_tmp/linearsearch-release.$$.$RANDOM pids=()
 cleanup() {
   trap '' INT TERM HUP
