@@ -2,14 +2,11 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# Clones the checkout CHECKOUT into DEST, with git clone's further options
-# after them, wherever a clone of the checkout is made: the release's
-# repository of its own, CI's clone with Windows line ends, refusals.sh and
-# interrupted-release.sh. The checkout may belong to another user than the
-# caller, as in a CI container: git, and the upload-pack that it runs in
-# the checkout, are told that it is safe. git clears the environment's
-# settings for upload-pack, so its command line names the checkout by a
-# variable of its own, which takes any path as it is.
+# Clones the checkout CHECKOUT into DEST, with git clone's options after
+# them. The checkout may belong to another user, as in a CI container: git
+# and the upload-pack it runs there are told that it is safe, upload-pack
+# through a variable on its command line, as git clears the environment's
+# settings for it.
 #
 #   packaging/clone.sh CHECKOUT DEST [CLONE-OPTION...]
 

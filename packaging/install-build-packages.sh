@@ -7,17 +7,11 @@
 # machine lacks, without the packages that they merely recommend. CI runs it
 # first; the release checks with it that the machine has what it runs.
 #
-#   packaging/install-build-packages.sh           installs what is missing of
-#                                                 every part
-#   packaging/install-build-packages.sh --test    installs what is missing of
-#                                                 the first part alone
-#   packaging/install-build-packages.sh --list    prints each part and the
-#                                                 packages it uses, a line
-#                                                 each, and installs nothing
-#   packaging/install-build-packages.sh --check   prints the packages that a
-#                                                 release uses and the machine
-#                                                 lacks, and fails if there
-#                                                 are any; installs nothing
+#   packaging/install-build-packages.sh          installs what every part lacks
+#   packaging/install-build-packages.sh --test   installs what the test part lacks
+#   packaging/install-build-packages.sh --list   prints each part's packages
+#   packaging/install-build-packages.sh --check  prints what a release lacks,
+#                                                failing if anything
 #
 # The parts:
 #

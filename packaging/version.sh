@@ -7,8 +7,7 @@
 # when it configured the build folder BUILD-DIR; with --epoch, the time
 # every output of the build is dated with, in seconds since 1970; with
 # --entry-date, the date of the CHANGELOG.md entry it is dated from, as
-# written there. CI, the release and the package checks all take them from
-# here.
+# written there.
 #
 #   packaging/version.sh [--epoch | --entry-date] BUILD-DIR
 
