@@ -43,7 +43,7 @@ checks=(
   clang libc++-dev libc++abi-dev clang-format clang-tidy shellcheck reuse
   diffoscope-minimal disorderfs
 )
-# npm comes from the npm registry (tests/node/get-npm.py): Debian's brings
+# npm comes from the npm registry (.ci/run fetches it): Debian's brings
 # some 330 packages of its own.
 node=(nodejs ca-certificates)
 case ${1-} in
