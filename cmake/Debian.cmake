@@ -1,23 +1,13 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# The Debian package, whole: how its program is built, its files, its
-# copyright and changelog, and its control fields (the debian preset).
-#
-# The program is built as Debian builds programs: linked dynamically, with
-# the build type None, which adds no flags of CMake's, as Debian's own CMake
-# builds have it, and the compiler and linker flags that dpkg-buildflags
-# gives with every hardening feature on (PIE, -fstack-protector-strong,
-# _FORTIFY_SOURCE, RELRO and BIND_NOW), and with the compiler's .comment and
-# .note sections removed as Debian's own packages have them. Besides the
-# program, its manual page and README, the package holds a copyright file in
-# Debian's machine-readable format and a changelog.gz made from
-# CHANGELOG.md.
-#
-# An install of this build under a DESTDIR, with the prefix /usr, is the
-# package's tree: the files, and DEBIAN/control and DEBIAN/md5sums, which
-# the install writes last. packaging/release.sh packs that tree with
-# dpkg-deb.
+# The Debian package (the debian preset): the program built as Debian
+# builds programs, linked dynamically, with dpkg-buildflags' hardened flags
+# alone (the build type None adds none of CMake's) and without the
+# compiler's .comment and .note sections; its copyright file and
+# changelog.gz; and its control data. An install under a DESTDIR with the
+# prefix /usr is the package's tree, DEBIAN/ included, which
+# packaging/release.sh packs with dpkg-deb.
 
 include_guard(GLOBAL)
 include("${CMAKE_CURRENT_LIST_DIR}/TextFiles.cmake")
