@@ -157,13 +157,14 @@ fi
   fail "version $version is not the version the source carries, $carried (project() in CMakeLists.txt, and CHANGELOG.md)"
 epoch=$(bash "$top/packaging/version.sh" --epoch "$work/source")
 
-# A rebuild, whose point is the bytes, builds without testing.
+# A rebuild, whose point is the bytes, builds the programs alone, with no
+# test and no GoogleTest.
 echo "== the windows-x86, release and debian workflows, side by side${rebuild:+, but for their tests}"
 presets=(windows-x86 release debian)
 for preset in "${presets[@]}"; do
   if [ -n "$rebuild" ]; then
     # shellcheck disable=SC2016 # for sh -c to expand
-    start sh -c 'cd "$1" && cmake --preset "$2" && cmake --build --preset "$2"' sh "$tree" "$preset" \
+    start sh -c 'cd "$1" && cmake --preset "$2" -DBUILD_TESTING=OFF && cmake --build --preset "$2"' sh "$tree" "$preset" \
       >"$work/$preset.log" 2>&1
   else
     start cmake -E chdir "$tree" cmake --workflow --preset "$preset" >"$work/$preset.log" 2>&1
