@@ -5,12 +5,11 @@
 # Builds the program from the source folder SOURCE in a folder of its own,
 # where the installs record themselves, installs it into folders of its
 # own and removes each install again with uninstall.cmake, as the README
-# says: what an install
-# wrote and the folders it made go, and nothing else, whatever the
-# folder's path or its spelling; a second install into a folder adds to
-# its record; an install into a folder whose path cannot be recorded is
-# refused before anything is made; and an uninstall that removes nothing
-# fails. CTest runs it as uninstall.
+# says: what an install wrote and the folders it made go, and nothing else,
+# whatever the folder's path or its spelling; a second install into a
+# folder adds to its record; an install into a folder whose path cannot be
+# recorded is refused before anything is made; and an uninstall that
+# removes nothing fails. CTest runs it as uninstall.
 #
 #   tests/uninstall.sh SOURCE
 

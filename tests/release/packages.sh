@@ -2,32 +2,13 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# Checks the packages of a release, in DIST, made from the builds in
-# BUILDS (the release, debian and windows-x86 build folders of the unpacked
-# source): unpacks each one, checks what it holds, and runs the program from
-# it on every row of the dialogue's table (the Windows program under wine).
-# packaging/release.sh runs it on the release it makes:
+# Checks the packages of a release in DIST, made from the build folders in
+# BUILDS: each package's entries, modes and bill of materials, its program
+# (stripped, answering every row of the table, the Windows one under wine),
+# its documents, notices and dates; lintian and hardening-check on the .deb;
+# and that the source archive builds. packaging/release.sh runs it:
 #
 #   tests/release/packages.sh VERSION DIST BUILDS
-#
-# Every member of a tarball and of the ZIP stands in the package's one
-# folder, named as the package is. In every archive, directories must be
-# 0755, files 0644 or 0755, and the owner 0:0. Each package's bill of
-# materials must give the SHA-256 of each of its files and no other. Every
-# packaged program must be stripped. The tarball's program must be
-# self-contained, a static PIE, and the tarball and the ZIP must carry the
-# licence and the notices of the runtime code linked in. The Debian
-# package's fields must name the program, the version and this machine's
-# architecture; lintian --pedantic must find no error or warning in it, and
-# its program must pass hardening-check (but for the control-flow marks,
-# which no program linked on Debian 12 has). Every manual page must render
-# without warnings and, like the Debian changelog, be dated with the date of
-# the version's entry in CHANGELOG.md (the newest dated entry, for a
-# development version), and the README of a Linux package must link to no
-# file of the source. The Windows program must stay under 1.2 MiB, carry a
-# version resource with the version and copyright, and have its text files,
-# a plain README.txt among them, with Windows line ends. The source archive
-# must build the program.
 
 set -euo pipefail
 
