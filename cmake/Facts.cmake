@@ -86,9 +86,12 @@ function(linearsearch_unusual_input readme)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  # One echo: each start of cmake costs more than a dialogue test's own runs.
+  set(printed "")
   foreach(name IN LISTS linearsearch_facts)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${name}=${LINEARSEARCH_${name}}")
+    string(APPEND printed "${name}=${LINEARSEARCH_${name}}\n")
   endforeach()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E echo_append "${printed}")
 else()
   # A change of the source or of the README configures the documents again.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${linearsearch_source}"
