@@ -20,8 +20,9 @@
 #   - and ten releases are sent SIGTERM at instants over their first
 #     steps, before, while and after they make their work folder.
 #
-# Each release must end with a non-zero status, leave no OUTDIR, no
-# process of its running, and nothing in its TMPDIR. ROUNDS, 1 unless
+# Each release must end with a non-zero status (the interrupted one within
+# 30 seconds), leave no OUTDIR, no process of its running, and nothing in
+# its TMPDIR. ROUNDS, 1 unless
 # given, repeats the deliveries and the early releases, ten of each a
 # round, to look for a window that a signal seldom hits.
 #
@@ -63,19 +64,22 @@ grep -m1 "^## .* - $tomorrow$" "$work/clone/CHANGELOG.md" || fail "no entry to d
 
 # The processes of the release: every one whose temporary folder or wine
 # prefix is in the work folder, wherever its parent has gone.
+# One grep reads them all (-z: a variable a line), as a tr and a grep for
+# each process took a second a scan.
 release_processes() {
-  local process
-  for process in /proc/[0-9]*; do
-    [ "${process#/proc/}" != $$ ] || continue
-    tr '\0' '\n' 2>/dev/null <"$process/environ" |
-      grep -qE "^(TMPDIR|WINEPREFIX)=$work/" && echo "${process#/proc/}"
+  local pid
+  for pid in $(grep -lzsE "^(TMPDIR|WINEPREFIX)=$work/" /proc/[0-9]*/environ || :); do
+    pid=${pid#/proc/} pid=${pid%/environ}
+    [ "$pid" = $$ ] || echo "$pid"
   done
-  return 0
 }
 
-# Whether the builds compile: a process of the release's is a compiler.
+# Whether the builds compile: the release has begun them, side by side,
+# and a process of the release's is a compiler (as one is while it
+# configures the source, before them).
 builds_compile() {
   local pid
+  grep -q "side by side" "$work/log" || return 1
   for pid in $(release_processes); do
     [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != cc1plus ] || return 0
   done
@@ -105,6 +109,7 @@ until builds_compile; do
   waited=$((waited + 1))
 done
 echo "interrupted-release.sh: the builds compile; SIGINT to the terminal's process group, then SIGINT and SIGTERM"
+interrupted=$SECONDS
 kill -INT -- "-$release"
 sleep 0.3
 kill -INT -- "-$release" 2>/dev/null || :
@@ -117,6 +122,9 @@ echo "interrupted-release.sh: the release ended with status $status"
 tail -n 3 "$work/log"
 
 [ "$status" -ne 0 ] || fail "the interrupted release ended with status 0"
+# Its builds, left to finish, would take a minute or more.
+[ $((SECONDS - interrupted)) -le 30 ] ||
+  fail "the interrupted release took $((SECONDS - interrupted)) s to stop: it waited for its steps"
 [ ! -e "$work/out" ] || fail "the interrupted release left its OUTDIR: $(ls -A "$work/out")"
 sleep 2
 left=$(release_processes)
@@ -166,9 +174,10 @@ for ((round = 0; round < rounds; round++)); do
     kill -TERM -- "-$early" 2>/dev/null || kill -TERM "$early" 2>/dev/null || :
     status=0
     wait "$early" || status=$?
-    # What the signal ended may take a moment to go.
+    # What the signal ended may take a moment to go. A zombie has ended: it
+    # waits for init to reap it, which some inits take a second or two for.
     for ((waited = 0; waited < 20; waited++)); do
-      left=$(pgrep -g "$early"; release_processes)
+      left=$(pgrep -g "$early" -r D,R,S,T,t; release_processes)
       [ -n "$left" ] || break
       sleep 0.1
     done
