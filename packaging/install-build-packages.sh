@@ -67,10 +67,18 @@ case ${1-} in
   ;;
 esac
 
+# One dpkg-query for all, as one for each took half a second. A package
+# of this machine's architecture, or of all, is known by its name alone.
+declare -A installed=()
+native=$(dpkg --print-architecture)
+while read -r status package architecture; do
+  [ "$status" = installed ] || continue
+  installed[$package:$architecture]=1
+  [ "$architecture" != "$native" ] && [ "$architecture" != all ] || installed[$package]=1
+done < <(dpkg-query -W -f='${db:Status-Status} ${Package} ${Architecture}\n')
 missing=()
 for package in "${packages[@]}"; do
-  [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" = installed ] ||
-    missing+=("$package")
+  [ -n "${installed[$package]-}" ] || missing+=("$package")
 done
 if [ "${1-}" = --check ]; then
   [ ${#missing[@]} -eq 0 ] || { printf '%s\n' "${missing[@]}"; exit 1; }
