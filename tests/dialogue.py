@@ -814,14 +814,20 @@ class Screen:
         self.screen = pyte.Screen(1000, 100)
         self.stream = pyte.ByteStream(self.screen)
         self.shown = b""
+        self.seen = None
 
     def feed(self, chunk):
         self.shown += chunk
         self.stream.feed(chunk)
+        self.seen = None
 
     def lines(self):
-        """The lines down to the cursor's, without trailing blanks."""
-        return [line.rstrip() for line in self.screen.display[:self.screen.cursor.y + 1]]
+        """The lines down to the cursor's, without trailing blanks: worked
+        out once for each chunk fed, as pyte renders every cell of the
+        screen, some 50 ms, for each look."""
+        if self.seen is None:
+            self.seen = [line.rstrip() for line in self.screen.display[:self.screen.cursor.y + 1]]
+        return list(self.seen)
 
     def column(self):
         return self.screen.cursor.x
