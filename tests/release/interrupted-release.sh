@@ -22,9 +22,9 @@
 #
 # Each release must end with a non-zero status (the interrupted one within
 # 30 seconds), leave no OUTDIR, no process of its running, and nothing in
-# its TMPDIR. ROUNDS, 1 unless
-# given, repeats the deliveries and the early releases, ten of each a
-# round, to look for a window that a signal seldom hits.
+# its TMPDIR. ROUNDS, 1 unless given, repeats the deliveries and the early
+# releases, ten of each a round, to look for a window that a signal seldom
+# hits.
 #
 #   tests/release/interrupted-release.sh VERSION [ROUNDS]
 
@@ -72,6 +72,20 @@ release_processes() {
     pid=${pid#/proc/} pid=${pid%/environ}
     [ "$pid" = $$ ] || echo "$pid"
   done
+}
+
+# The processes of the release, and of the process group $1 where given,
+# that are left once what the signals ended has had two seconds to go. A
+# zombie has ended: it waits for init to reap it, which some inits take a
+# second or two for.
+left_processes() {
+  local waited left
+  for ((waited = 0; waited < 20; waited++)); do
+    left=$([ $# -eq 0 ] || pgrep -g "$1" -r D,R,S,T,t; release_processes)
+    [ -n "$left" ] || break
+    sleep 0.1
+  done
+  echo "$left"
 }
 
 # Whether the builds compile: the release has begun them, side by side,
@@ -126,8 +140,7 @@ tail -n 3 "$work/log"
 [ $((SECONDS - interrupted)) -le 30 ] ||
   fail "the interrupted release took $((SECONDS - interrupted)) s to stop: it waited for its steps"
 [ ! -e "$work/out" ] || fail "the interrupted release left its OUTDIR: $(ls -A "$work/out")"
-sleep 2
-left=$(release_processes)
+left=$(left_processes)
 if [ -n "$left" ]; then
   ps -o pid,pgid,stat,args -p "${left//$'\n'/,}" >&2 || :
   fail "processes of the interrupted release still run"
@@ -174,13 +187,7 @@ for ((round = 0; round < rounds; round++)); do
     kill -TERM -- "-$early" 2>/dev/null || kill -TERM "$early" 2>/dev/null || :
     status=0
     wait "$early" || status=$?
-    # What the signal ended may take a moment to go. A zombie has ended: it
-    # waits for init to reap it, which some inits take a second or two for.
-    for ((waited = 0; waited < 20; waited++)); do
-      left=$(pgrep -g "$early" -r D,R,S,T,t; release_processes)
-      [ -n "$left" ] || break
-      sleep 0.1
-    done
+    left=$(left_processes "$early")
     [ -z "$left" ] || ps -o pid,pgid,stat,args -p "${left//$'\n'/,}" >&2 || :
     early=
     [ "$status" -ne 0 ] || fail "a release sent SIGTERM after ${delay}s ended with status 0"
