@@ -6,9 +6,10 @@
 # where the installs record themselves, installs it into folders of its
 # own and removes each install again with uninstall.cmake, as the README
 # says: what an install wrote and the folders it made go, and nothing else,
-# whatever the folder's path or its spelling; a second install into a
-# folder adds to its record; an install into a folder whose path cannot be
-# recorded is refused before anything is made; and an uninstall that
+# whatever the folder's path, its spelling or the links on the way; a
+# second install into a folder adds to its record, as does one after an
+# install that failed half-way; an install into a folder whose path cannot
+# be recorded is refused before anything is made; and an uninstall that
 # removes nothing fails. CTest runs it as uninstall.
 #
 #   tests/uninstall.sh SOURCE
@@ -40,10 +41,11 @@ program=bin/linearsearch
 # uninstall, which must leave no file or folder of the install's. (The
 # folder a/, which a/.. needs, is the user's.)
 mkdir "$work/a"
-for case in "plain|plain" "blank and\nline break|blank and\nline break" "br[ack]ets|br[ack]ets" \
-  "open[only|open[only" "a/../dots|dots" "double|.//double/" "dot|./dot" "dot/./x|dot/x/"; do
+for case in "plain|plain" "blank and\ttab|blank and\ttab" "br[ack]ets|br[ack]ets" \
+  "open[only|open[only" "end]==]bracket|end]==]bracket" "a/../dots|dots" "double|.//double/" \
+  "dot|./dot" "dot/./x|dot/x/"; do
   IFS='|' read -r installed spelt <<<"$case"
-  installed=$work/${installed//\\n/$'\n'} spelt=${spelt//\\n/$'\n'}
+  installed=$work/${installed//\\t/$'\t'} spelt=${spelt//\\t/$'\t'}
   if ! install "$installed" || [ ! -f "$installed/$program" ]; then
     cat "$work/log"
     fail "no install into ${installed@Q}"
@@ -60,6 +62,27 @@ echo "the user's" >"$work/user/share/doc/linearsearch/notes.txt"
 [ "$(held "$work/user")" = $'./share\n./share/doc\n./share/doc/linearsearch\n./share/doc/linearsearch/notes.txt' ] ||
   fail "the uninstall beside the user's file left $(held "$work/user" | tr '\n' ' ')"
 
+# A folder named through a link and .., which the kernel resolves to
+# linked/; the user's own bin/linearsearch beside the link, which a reading
+# of the path as text would name, stays.
+mkdir -p "$work/linked/in" "$work/bin"
+ln -s linked/in "$work/link"
+echo "the user's" >"$work/bin/linearsearch"
+{ install "$work/link/.." && [ -f "$work/linked/$program" ] && uninstall "$work/link/.."; } ||
+  { cat "$work/log"; fail "the install through a link"; }
+[ "$(held "$work/linked")" = ./in ] || fail "the uninstall through a link left $(held "$work/linked" | tr '\n' ' ')"
+[ "$(cat "$work/bin/linearsearch")" = "the user's" ] || fail "the uninstall through a link removed the user's file"
+
+# An install that fails half-way, as share/man is a file, leaves its
+# program; once the file is gone, the next install and the uninstall leave
+# nothing, as the README says.
+mkdir -p "$work/half/share"
+: >"$work/half/share/man"
+! install "$work/half" || fail "an install over a file share/man succeeded"
+rm "$work/half/share/man"
+{ install "$work/half" && uninstall "$work/half"; } || { cat "$work/log"; fail "the install after one that failed"; }
+[ "$(held "$work/half")" = ./share ] || fail "the uninstall after a failed install left $(held "$work/half" | tr '\n' ' ')"
+
 # Two installs into one folder: the folders that the first made go too.
 { install "$work/twice" && install "$work/twice" && uninstall "$work/twice"; } ||
   { cat "$work/log"; fail "two installs into one folder"; }
@@ -72,11 +95,11 @@ echo "the user's" >"$work/user/share/doc/linearsearch/notes.txt"
 
 # Folders that no record can hold are refused, and nothing is made.
 mkdir "$work/refused"
-for refused in 'back\slash' 'semi;colon' 'end]==]bracket'; do
+for refused in 'back\slash' 'semi;colon' $'line\nbreak'; do
   if install "$work/refused/$refused/inside"; then
     fail "an install into ${refused@Q} succeeded"
   # CMake wraps its message: the words are looked for across lines.
-  elif ! tr -s ' \n' '  ' <"$work/log" | grep -qF "holds a ;, a \\ or ]==], with which no install can be recorded"; then
+  elif ! tr -s ' \n' '  ' <"$work/log" | grep -qF "holds a ;, a \\ or a line break, which CMake's record of an install cannot hold"; then
     cat "$work/log"
     fail "an install into ${refused@Q} failed, but not for its path"
   fi
