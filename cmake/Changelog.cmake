@@ -5,14 +5,16 @@
 # that is not of its form stops configuring, naming the line.
 #
 # The form: a preamble, then "## Unreleased" (optional, first) and entries
-# "## X.Y.Z - YYYY-MM-DD", newest first, each with a real date and an
+# "## X.Y.Z - YYYY-MM-DD", newest first, each with a real date from
+# 1980-01-01 to 2106-02-07, which every package can hold, and an
 # item. A section holds blank lines, items "- " and their continuations,
 # indented by two blanks; anything else would be left out of the notes.
 #
-# LINEARSEARCH_VERSION is project()'s X.Y.Z where it has an entry, which
-# only the commit that added the heading may carry, and X.Y.Z~dev where
-# it has none yet. RELEASE-NOTES.md in the build folder holds that entry's
-# items, or Unreleased's. Every output is dated from the entry, or for a
+# LINEARSEARCH_VERSION is project()'s X.Y.Z where it has an entry, and
+# nothing stands under Unreleased, and X.Y.Z~dev where it has none yet: a
+# function of the tree alone, whatever history the checkout has.
+# RELEASE-NOTES.md in the build folder holds that entry's items, or
+# Unreleased's. Every output is dated from the entry, or for a
 # development build the newest entry, at 00:00 UTC, unless the environment
 # sets SOURCE_DATE_EPOCH: LINEARSEARCH_ENTRY_DATE, _SOURCE_DATE_EPOCH and
 # _RELEASE_DATE (YYYY-MM-DD), and SOURCE_DATE_EPOCH for string(TIMESTAMP).
@@ -99,6 +101,12 @@ foreach(line IN LISTS lines)
         linearsearch_changelog_mistake(${number} "${line}"
           "${date} is no calendar date from 1970 on")
       endif()
+      # ZIP entries hold 1980 to 2107, and the Windows program's header a
+      # 32-bit count of seconds, which ends on 2106-02-07.
+      if(epoch_of_${version} LESS 315532800 OR epoch_of_${version} GREATER 4294944000)
+        linearsearch_changelog_mistake(${number} "${line}"
+          "${date} is outside 1980-01-01 to 2106-02-07, the dates that every package can hold")
+      endif()
       if(newest_version STREQUAL "")
         set(newest_version "${version}")
         set(newest_date "${date}")
@@ -161,78 +169,15 @@ if(DEFINED date_of_${PROJECT_VERSION})
       "above ${newest_version}")
   endif()
   if(unreleased_items)
-    message(FATAL_ERROR "CHANGELOG.md has items under \"## Unreleased\", but "
-      "${PROJECT_VERSION}, the version in project(), is released already: raise "
-      "it to the next version, or move the items into a new dated entry")
+    message(FATAL_ERROR "CHANGELOG.md:${line_of_Unreleased}: items under \"## Unreleased\", "
+      "but ${PROJECT_VERSION}, the version in project(), has its dated entry already: "
+      "open the next version first, raising project(VERSION), or move the items into "
+      "a new dated entry")
   endif()
   set(LINEARSEARCH_VERSION "${PROJECT_VERSION}")
   set(notes "${notes_of_${PROJECT_VERSION}}")
   set(entry_date "${date_of_${PROJECT_VERSION}}")
   set(entry_epoch "${epoch_of_${PROJECT_VERSION}}")
-  # Only the commit that made the release carries its version: the one that
-  # added its heading. A later one, with other bytes, would build as the
-  # release too. (A source archive has no history, and is a commit's tree.)
-  # The history is git's own, without grafts or replace refs; where it is
-  # cut, as in a shallow clone, the commit that seems to add the heading may
-  # only be where the cut falls, and the release's tag alone can tell.
-  # packaging/release.sh names the repository and commit of its own clone.
-  if(LINEARSEARCH_GIT_DIR)
-    set(git_at "--git-dir=${LINEARSEARCH_GIT_DIR}")
-    set(head "${LINEARSEARCH_GIT_COMMIT}")
-  elseif(EXISTS "${PROJECT_SOURCE_DIR}/.git")
-    set(git_at -C "${PROJECT_SOURCE_DIR}" -c "safe.directory=${PROJECT_SOURCE_DIR}")
-    set(head HEAD)
-  else()
-    set(git_at "")
-  endif()
-  if(git_at)
-    find_program(LINEARSEARCH_GIT git)
-    if(NOT LINEARSEARCH_GIT)
-      message(FATAL_ERROR "${PROJECT_VERSION} is a release, and only git can tell "
-        "whether this checkout is its commit: install git")
-    endif()
-    set(heading "${heading_of_${PROJECT_VERSION}}")
-    linearsearch_text_restore(heading)
-    set(git "${CMAKE_COMMAND}" -E env GIT_GRAFT_FILE=/nonexistent GIT_NO_REPLACE_OBJECTS=1
-      "${LINEARSEARCH_GIT}" ${git_at})
-    execute_process(
-      COMMAND ${git} rev-parse --verify "${head}^{commit}"
-      OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE
-      ERROR_VARIABLE errors RESULT_VARIABLE failed)
-    if(NOT failed)
-      execute_process(
-        COMMAND ${git} log -1 --format=%H%x20%P "-S${heading}" "${head}" -- CHANGELOG.md
-        OUTPUT_VARIABLE released OUTPUT_STRIP_TRAILING_WHITESPACE
-        ERROR_VARIABLE errors RESULT_VARIABLE failed)
-    endif()
-    if(failed OR released STREQUAL "")
-      message(FATAL_ERROR "${PROJECT_VERSION} is a release, and the history of this "
-        "checkout cannot tell which commit added its heading: ${errors}")
-    endif()
-    string(REGEX MATCH "^[0-9a-f]+" released_commit "${released}")
-    execute_process(COMMAND ${git} rev-parse --is-shallow-repository
-      OUTPUT_VARIABLE shallow OUTPUT_STRIP_TRAILING_WHITESPACE)
-    execute_process(COMMAND ${git} tag --points-at "${head}"
-      OUTPUT_VARIABLE tags OUTPUT_STRIP_TRAILING_WHITESPACE)
-    string(REPLACE "\n" ";" tags "${tags}")
-    if(shallow STREQUAL "true" AND released STREQUAL released_commit
-        AND NOT "v${PROJECT_VERSION}" IN_LIST tags)
-      message(FATAL_ERROR "${PROJECT_VERSION} is a release, and the history of this "
-        "checkout is cut at commit ${released_commit}, a shallow clone's, so it cannot "
-        "tell whether commit ${head} is the release's own: fetch the whole history "
-        "(git fetch --unshallow), or check out the tag v${PROJECT_VERSION}")
-    endif()
-    if(NOT released_commit STREQUAL head)
-      string(REGEX MATCH "[0-9]+$" next "${PROJECT_VERSION}")
-      math(EXPR next "${next} + 1")
-      string(REGEX REPLACE "[0-9]+$" "${next}" next "${PROJECT_VERSION}")
-      message(FATAL_ERROR "${PROJECT_VERSION} was released by commit ${released_commit}, and "
-        "this commit, ${head}, comes after it: it would build as ${PROJECT_VERSION} "
-        "with other bytes. Open the next version first, as CONTRIBUTING.md says after a "
-        "release: raise project(VERSION) in CMakeLists.txt (to ${next}, say) and put "
-        "\"## Unreleased\" above the entry of ${PROJECT_VERSION} in CHANGELOG.md")
-    endif()
-  endif()
 elseif(NOT "Unreleased" IN_LIST sections)
   message(FATAL_ERROR "CHANGELOG.md has no entry headed \"## ${PROJECT_VERSION} - "
     "YYYY-MM-DD\" for version ${PROJECT_VERSION}, the version in project(), "

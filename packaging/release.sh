@@ -114,9 +114,7 @@ step() {
 }
 
 echo "== the source archive"
-# The release's own clone, where the archive is made or checked, and where
-# the history tells whether the commit carries the release's version.
-history=()
+# The release's own clone, where the archive is made or checked.
 if [ -n "$checkout" ]; then
   bash "$top/packaging/clone.sh" "$top" "$work/repository" --bare --no-local --no-tags
 fi
@@ -134,7 +132,6 @@ if [ -n "$checkout" ] && git -C "$work/repository" cat-file -e "$commit^{commit}
   git -C "$work/repository" -c tar.umask=022 archive --format=tar --prefix="$name/" "$commit" |
     cmp -s - "$work/source.tar" || fail "the source archive is not, byte for byte, git archive of commit $commit"
   echo "the source archive is git archive of commit $commit"
-  history=(-DLINEARSEARCH_GIT_DIR="$work/repository" -DLINEARSEARCH_GIT_COMMIT="$commit")
 else
   echo "no checkout here holds commit $commit: the source archive is taken as it is"
 fi
@@ -145,7 +142,7 @@ tar -xmf "$work/source.tar" -C "$work"
 tree=$work/$name
 
 # The version, the notes and the date, from the archive's tree.
-cmake -S "$tree" -B "$work/source" -DBUILD_TESTING=OFF "${history[@]}" >"$work/configure.log" 2>&1 ||
+cmake -S "$tree" -B "$work/source" -DBUILD_TESTING=OFF >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log" >&2; fail "the source does not configure"; }
 carried=$(bash "$top/packaging/version.sh" "$work/source")
 if [ "$carried" = "$version~dev" ]; then

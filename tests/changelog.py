@@ -3,9 +3,7 @@
 # SPDX-License-Identifier: MIT
 """Runs cmake/Changelog.cmake, the one reader of CHANGELOG.md, on the
 project's changelog and on copies of it with one fault each, and checks
-that the copies stop it with a message naming the line of the fault; then,
-in a git repository of its own, that only the commit that released a
-version carries it.
+that the copies stop it with a message naming the line of the fault.
 
 usage: changelog.py CMAKE VERSION
 
@@ -15,7 +13,6 @@ holds, 1 otherwise.
 
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -80,7 +77,16 @@ CASES = [
     ("an older version above a newer one", "NEWEST",
      "## 0.0.1 - {year}-01-01\n\n- A change.\n\nNEWEST", "NEWEST"),
     ("a newer version dated before an older one", "NEWEST",
-     "## {next} - 1970-01-01\n\n- A change.\n\nNEWEST", "NEWEST"),
+     "## {next} - 1980-01-01\n\n- A change.\n\nNEWEST", "NEWEST"),
+    ("the last day before 1980, which a ZIP entry cannot hold", "NEWEST",
+     "## {next} - 1979-12-31\n\n- A change.\n\nNEWEST", "## {next} - 1979-12-31"),
+    ("the last day a PE header's time stamp holds", "NEWEST",
+     "## {next} - 2106-02-07\n\n- A change.\n\nNEWEST", None),
+    ("the day after it", "NEWEST",
+     "## {next} - 2106-02-08\n\n- A change.\n\nNEWEST", "## {next} - 2106-02-08"),
+    ("a dated entry beside items under Unreleased", "NEWEST",
+     "## Unreleased\n\n- A change.\n\n## {next} - {year}-01-01\n\n- A change.\n\nNEWEST",
+     "## Unreleased"),
 ]
 
 
@@ -154,86 +160,9 @@ def main(cmake, version):
             if not ok:
                 print(message)
                 failed.append(name)
-        failed += release_commit(cmake, version, text, tmp)
     if failed:
         print(f"FAIL: {', '.join(failed)}")
     return 1 if failed else 0
-
-
-def release_commit(cmake, version, text, tmp):
-    """In a repository of its own, the commit that adds a version's heading
-    carries the version; a later one does not configure as it."""
-    git = shutil.which("git")
-    if not git:
-        print("SKIP: the release commit, for want of git")
-        return []
-    repo = Path(tmp, "repo")
-    repo.mkdir()
-    released = re.sub(UNRELEASED, "", text, flags=re.M)
-    released = re.sub(r"^## \d+\.\d+\.\d+ - ", f"## {version} - ", released, count=1, flags=re.M)
-    env = dict(os.environ, GIT_CONFIG_GLOBAL=os.devnull, GIT_CONFIG_NOSYSTEM="1",
-               GIT_AUTHOR_NAME="changelog.py", GIT_AUTHOR_EMAIL="changelog@linearsearch.invalid",
-               GIT_COMMITTER_NAME="changelog.py", GIT_COMMITTER_EMAIL="changelog@linearsearch.invalid")
-
-    def commit(message, **files):
-        for name, content in files.items():
-            Path(repo, name).write_text(content, encoding="utf-8")
-        subprocess.run([git, "add", "."], cwd=repo, env=env, check=True, timeout=RUN_SECONDS)
-        subprocess.run([git, "commit", "-q", "-m", message], cwd=repo, env=env, check=True,
-                       timeout=RUN_SECONDS)
-
-    subprocess.run([git, "init", "-q"], cwd=repo, env=env, check=True, timeout=RUN_SECONDS)
-    failed = []
-    steps = [
-        ("the release commit carries the release's version", "CHANGELOG.md", released, version, 0),
-        ("a later commit does not", "program.cpp", "// a change\n", version, 1),
-        ("nor does it once it has changed the changelog elsewhere", "CHANGELOG.md",
-         released.replace("# Changelog", "# Changelog\n\nMore prose.", 1), version, 1),
-        ("the next version, opened with no change, does", "CHANGELOG.md",
-         re.sub(r"^(## \d)", r"## Unreleased\n\n\1", released, count=1, flags=re.M),
-         next_version(version), 0),
-    ]
-    def verdict(name, source, carried, expected, named=""):
-        status, message = configure(cmake, source / "CHANGELOG.md", carried, tmp, source=source)
-        ok = (status == 0) == (expected == 0) and named in message
-        print(f"{'ok' if ok else 'FAILED'}: {name}")
-        if not ok:
-            print(message)
-            failed.append(name)
-
-    def run_git(*arguments, cwd=repo):
-        subprocess.run([git, *arguments], cwd=cwd, env=env, check=True, timeout=RUN_SECONDS,
-                       capture_output=True)
-
-    for name, file, content, carried, expected in steps:
-        commit(name, **{file: content})
-        verdict(name, repo, carried, expected)
-        if name == "a later commit does not":
-            # Where the history is cut, the later commit seems to add the
-            # heading itself; it must not carry the release's version.
-            run_git("tag", f"v{version}", "HEAD~")
-            run_git("branch", "released", "HEAD~")
-            for cut, options in [("a shallow clone of it", []),
-                                 ("an untagged shallow clone of the release's commit",
-                                  ["--no-tags", "--branch", "released"])]:
-                clone = Path(tmp, cut.replace(" ", "-"))
-                run_git("clone", "-q", "--depth", "1", *options, f"file://{repo}", str(clone),
-                        cwd=tmp)
-                verdict(f"nor does {cut}", clone, carried, 1, "shallow")
-            tagged = Path(tmp, "tagged")
-            run_git("clone", "-q", "--depth", "1", "--branch", f"v{version}", f"file://{repo}",
-                    str(tagged), cwd=tmp)
-            verdict("a shallow clone of the release's tag does", tagged, carried, 0)
-            grafted = Path(tmp, "grafted")
-            run_git("clone", "-q", f"file://{repo}", str(grafted), cwd=tmp)
-            head = subprocess.run([git, "rev-parse", "HEAD"], cwd=grafted, env=env, check=True,
-                                  capture_output=True, text=True, timeout=RUN_SECONDS).stdout
-            Path(grafted, ".git", "info", "grafts").write_text(head, encoding="utf-8")
-            verdict("nor does a clone whose grafts cut its history at it", grafted, carried, 1,
-                    "comes after it")
-            run_git("tag", "-d", f"v{version}")
-            run_git("branch", "-D", "released")
-    return failed
 
 
 def next_version(version):
