@@ -117,6 +117,11 @@ echo "== the source archive"
 # The release's own clone, where the archive is made or checked.
 if [ -n "$checkout" ]; then
   bash "$top/packaging/clone.sh" "$top" "$work/repository" --bare --no-local --no-tags
+  # The archive holds the blobs as committed: attributes of the tree that
+  # would leave a file out, or write into it what varies with the clone,
+  # such as its branch names, are overridden here, which the tree's cannot.
+  echo '* -export-subst -export-ignore -text -ident -filter -working-tree-encoding' \
+    >"$work/repository/info/attributes"
 fi
 if [ -z "$archive" ]; then
   git -C "$work/repository" cat-file -e "$commit^{commit}" || fail "the clone of $top lacks commit $commit"
@@ -138,6 +143,10 @@ fi
 # Every package holds regular files and folders alone.
 other=$(tar -tvf "$work/source.tar" | grep -v '^[-d]' | head -n 1) || :
 [ -z "$other" ] || fail "the source archive holds what is neither a file nor a folder: $other"
+# sha256sum, which lists the packages' files, escapes a name with a line
+# break or a backslash.
+odd=$(tar --quoting-style=escape -tf "$work/source.tar" | grep -F "\\" | head -n 1) || :
+[ -z "$odd" ] || fail "the source archive holds a name with a line break or a backslash: $odd"
 tar -xmf "$work/source.tar" -C "$work"
 tree=$work/$name
 

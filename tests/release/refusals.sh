@@ -18,11 +18,16 @@
 #     another program after the real one, and another before it;
 #   - a commit that holds a symbolic link;
 #   - in a clone with a replace ref on the program's blob, the program's
-#     export-ignore in .git/info/attributes, a smudge filter for *.cpp in
-#     .git/config, and another version in CMakeLists.txt and CHANGELOG.md
-#     hidden from git by skip-worktree, a version other than the source's:
-#     the archive the release makes there must be the commit's tree, and
-#     its version the commit's, so the refusal names the commit's version;
+#     export-ignore in .git/info/attributes and a smudge filter for *.cpp
+#     in .git/config, a version other than the source's: the archive the
+#     release makes there must be the commit's tree, and its version the
+#     commit's, so the refusal names the commit's version;
+#   - an edit to a script that the index marks skip-worktree, and one it
+#     marks assume-unchanged, which git status does not see;
+#   - a commit with a file marked export-subst, and as ARCHIVE the clone's
+#     git archive of it, which fills the file in: the release's own keeps
+#     the committed bytes;
+#   - a commit with a name that holds a line break;
 #   - a delivery into a file system too small for it, which must leave
 #     nothing behind (as root, which can mount one), and a second delivery
 #     into the same OUTDIR, which must leave the first whole.
@@ -138,14 +143,41 @@ git -C "$work/clone" replace "$(git -C "$work/clone" rev-parse HEAD:src/linearse
 echo "src/linearsearch.cpp export-ignore" >>"$work/clone/.git/info/attributes"
 git -C "$work/clone" config filter.spoil.smudge "sed s/int32_t/int64_t/"
 echo "*.cpp filter=spoil" >>"$work/clone/.git/info/attributes"
-"${git[@]}" update-index --skip-worktree CMakeLists.txt CHANGELOG.md
-sed -i 's/^  VERSION .*/  VERSION 7.7.7/' "$work/clone/CMakeLists.txt"
-sed -i '0,/^## [0-9]/s//## Unreleased\n\n- Hidden.\n\n&/' "$work/clone/CHANGELOG.md"
 refused "version 0.0.0 is not the version the source carries, $version " packaging/release.sh 0.0.0 "$work/out"
 git -C "$work/clone" replace -d "$(git -C "$work/clone" rev-parse HEAD:src/linearsearch.cpp)"
 rm "$work/clone/.git/info/attributes"
-"${git[@]}" update-index --no-skip-worktree CMakeLists.txt CHANGELOG.md
-"${git[@]}" checkout --quiet -- CMakeLists.txt CHANGELOG.md
+
+# Edits that git status does not see, as the index marks the files.
+for mark in skip-worktree assume-unchanged; do
+  "${git[@]}" update-index --"$mark" packaging/deliver.sh
+  echo "echo Injected by the checkout >>\"\$1/RELEASE-NOTES.md\"" >>"$work/clone/packaging/deliver.sh"
+  refused "marked skip-worktree or assume-unchanged, so that git status cannot tell whether they have changes; clear the marks first (git update-index --no-skip-worktree --no-assume-unchanged FILE): packaging/deliver.sh" \
+    "${release[@]}"
+  "${git[@]}" update-index --no-"$mark" packaging/deliver.sh
+  "${git[@]}" checkout --quiet -- packaging/deliver.sh
+done
+
+# A file that the tree marks export-subst, which git archive in a clone
+# fills with what varies with the clone, such as its branch names: the
+# release's own archive keeps the committed bytes, so the clone's is not it.
+# shellcheck disable=SC2016 # git's placeholder, not the shell's
+printf '%s\n' '$Format:%d$' >"$work/clone/doc/ref.dat"
+echo "doc/ref.dat export-subst" >>"$work/clone/.gitattributes"
+"${git[@]}" add doc/ref.dat .gitattributes
+"${git[@]}" commit --quiet -m "An export-subst file"
+git -C "$work/clone" archive --prefix="linearsearch-$version/" HEAD | gzip -n >"$work/filled.tar.gz"
+tar -xOzf "$work/filled.tar.gz" "linearsearch-$version/doc/ref.dat" | grep -q HEAD ||
+  fail "git archive in the clone did not fill doc/ref.dat in"
+refused "the source archive is not, byte for byte, git archive of commit" "${release[@]}" "$work/filled.tar.gz"
+"${git[@]}" reset --quiet --hard HEAD~
+
+# A name with a line break, which sha256sum would escape in the list of a
+# package's files.
+echo odd >"$work/clone/doc/odd"$'\n'"name.dat"
+"${git[@]}" add doc
+"${git[@]}" commit --quiet -m "A name with a line break"
+refused "a name with a line break or a backslash" "${release[@]}"
+"${git[@]}" reset --quiet --hard HEAD~
 
 # An item under "## Unreleased", and the release of the version that the
 # items would go into.
