@@ -151,6 +151,13 @@ check_deb() {
     fail "$deb's Installed-Size is $(dpkg-deb -f "$deb" Installed-Size), and dpkg-gencontrol counts $expected"
   check_linux_tree "$unpacked/usr" "$deb" "$version"
   local doc=$unpacked/usr/share/doc/linearsearch
+  # Depends is what dpkg-shlibdeps works out for the program it holds.
+  mkdir -p "$dir/shlibs/debian"
+  printf 'Source: linearsearch\n\nPackage: linearsearch\nArchitecture: any\n' >"$dir/shlibs/debian/control"
+  expected=$(cd "$dir/shlibs" && dpkg-shlibdeps -O "-e$unpacked/usr/bin/linearsearch" 2>"$dir/shlibs/log" |
+    sed -n 's/^shlibs:Depends=//p') || { cat "$dir/shlibs/log"; expected=""; }
+  [ "$(dpkg-deb -f "$deb" Depends)" = "$expected" ] ||
+    fail "$deb depends on $(dpkg-deb -f "$deb" Depends), and dpkg-shlibdeps works out ${expected:-nothing} for its program"
   # The README's "It needs `A` and `B`:" names the package's Depends, each.
   local needs depends
   needs=$(tr '\n' ' ' <"$doc/README.md" | grep -o 'removes it again\. It needs [^:]*:' |
