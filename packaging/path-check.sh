@@ -5,17 +5,19 @@
 # Fails, naming the character, when PATH cannot be a folder that the
 # builds and the tests work in: it must be absolute, and hold none of the
 # characters below, with which the build tools cannot work in a folder
-# (CMake then finds no package under the compiler's library folder, and
-# falls short in other ways), nor wine, which runs the Windows program
+# (CMake then finds no package under the compiler's library folder, a [
+# or ] stops it from making a build's custom targets, and it falls short
+# in other ways), nor wine, which runs the Windows program
 # there, with those that a Windows path cannot hold. packaging/release.sh
 # checks its TMPDIR with it, and .ci/run its checkout, before any build;
-# tests/release/refusals.sh tries each character.
+# tests/release/refusals.sh tries each character, and
+# tools/path-characters.sh every other printable one.
 #
 #   packaging/path-check.sh PATH WHAT      WHAT names the folder in the message
 #   packaging/path-check.sh --characters   prints the characters, each ended by NUL
 
 set -euo pipefail
-characters=('$' "\\" ';' $'\n' $'\t' '"' "'" '`' '#' '*' '?' '<' '>' '|' ':')
+characters=('$' "\\" ';' $'\n' $'\t' '"' "'" '`' '#' '*' '?' '<' '>' '|' ':' '[' ']')
 if [ "$*" = --characters ]; then
   printf '%s\0' "${characters[@]}"
   exit 0
