@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# The program's facts, read from src/linearsearch.cpp, their one source: the
-# list, the prompt, the error lines and the exit statuses; and the size of
+# The program's facts, read from src/linearsearch.cpp, their one source,
+# without its comments: the list, the prompt, the error lines and the exit statuses; and the size of
 # the blocks in which the C runtime reads standard input, which no source
 # states. The build includes it, and its templates name them
 # (@LINEARSEARCH_LIST@, …), with the README's table of unusual input made
@@ -13,7 +13,18 @@ include_guard(GLOBAL)
 include("${CMAKE_CURRENT_LIST_DIR}/TextFiles.cmake")
 
 cmake_path(SET linearsearch_source NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src/linearsearch.cpp")
-file(READ "${linearsearch_source}" linearsearch_text)
+# The source as the compiler reads it, without its comments: the
+# preprocessor of GCC or Clang, with -fpreprocessed, drops them and expands
+# nothing, so no comment that quotes the code can stand for it.
+if(CMAKE_CXX_COMPILER AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+  set(linearsearch_preprocessor "${CMAKE_CXX_COMPILER}")
+else()
+  find_program(LINEARSEARCH_PREPROCESSOR NAMES c++ g++ clang++ REQUIRED
+    DOC "A C++ compiler of GCC's command line, whose preprocessor reads the program's facts")
+  set(linearsearch_preprocessor "${LINEARSEARCH_PREPROCESSOR}")
+endif()
+execute_process(COMMAND "${linearsearch_preprocessor}" -fpreprocessed -E -P -x c++ "${linearsearch_source}"
+  OUTPUT_VARIABLE linearsearch_text COMMAND_ERROR_IS_FATAL ANY)
 # The fact NAME, the first group of PATTERN in the source.
 function(linearsearch_fact name pattern)
   if(NOT linearsearch_text MATCHES "${pattern}")
@@ -22,7 +33,8 @@ function(linearsearch_fact name pattern)
   set(LINEARSEARCH_${name} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 set(linearsearch_facts LIST PROMPT READ_ERROR WRITE_ERROR FAILED_STATUS ANSWERED_STATUS BLOCK_KIB)
-linearsearch_fact(LIST "const std::int32_t list\\[\\] = {([^}]*)};")
+# The list's initialiser, with or without its size and "=".
+linearsearch_fact(LIST "[ \t\n]list[ \t\n]*\\[[0-9 \t\n]*\\][ \t\n]*=?[ \t\n]*{([^}]*)}")
 linearsearch_fact(PROMPT "std::cout << \"([^\"\\\\]*)\";")
 linearsearch_fact(READ_ERROR "std::cerr << \"(linearsearch: read[^\"\\\\]*)\"")
 linearsearch_fact(WRITE_ERROR "std::cerr << \"(linearsearch: write[^\"\\\\]*)\"")
@@ -32,6 +44,8 @@ linearsearch_fact(ANSWERED_STATUS "return ([0-9]+);[ \t\r\n]*}[ \t\r\n]*$")
 # glibc and the Windows C runtime alike: the rest-of-file and rest-of-pipe
 # checks show what that leaves to the next reader.
 set(LINEARSEARCH_BLOCK_KIB 4)
+string(REGEX REPLACE "[ \t\n]+" "" LINEARSEARCH_LIST "${LINEARSEARCH_LIST}")
+string(REPLACE "," ", " LINEARSEARCH_LIST "${LINEARSEARCH_LIST}")
 
 # The README's table of unusual input, the one source of it, as the
 # manual page's tbl rows (LINEARSEARCH_MAN_TABLE) and the Windows README's

@@ -29,6 +29,9 @@ own, shown when the check fails; an error it finds makes the exit status
                     the output is the prompt, the row's line and a line end;
                     status 0
   rows              every row of the table, one after another
+  every-value       every integer from the least listed value minus 8 to
+                    the greatest plus 8, and the limits: each answered as
+                    the source's list says
   locale            every row again, in a locale whose numbers group their
                     digits, de_DE.UTF-8, in LANG and LC_ALL: no answer
                     changes
@@ -793,6 +796,18 @@ def interrupted(program, *_):
                    ("standard output", PROMPT, out), ("standard error", b"", err))
 
 
+def every_value(program, *_):
+    """Every integer from the least listed value minus 8 to the greatest
+    plus 8, and the limits: each found where the source's list has it
+    first, and no other found, so that no list but the source's answers."""
+    listed = source_facts()["list"]
+    values = [*range(min(listed) - 8, max(listed) + 9), -2**31, 2**31 - 1]
+    answer_all(program, [
+        (str(value), f"{value}\n".encode(),
+         (f"Element {value} found at index {listed.index(value)}" if value in listed
+          else f"Element {value} not found").encode()) for value in values])
+
+
 def in_locale(program, *_):
     """Every row, in a locale that groups the digits of its numbers."""
     environment = dict(program.environment, LANG="de_DE.UTF-8", LC_ALL="de_DE.UTF-8")
@@ -947,6 +962,7 @@ ARGUMENT_CHECKS = {
 }
 CHECKS = {
     "rows": lambda program, *_: answer_rows(program),
+    "every-value": every_value,
     "locale": in_locale,
     "prompts-first": prompts_first,
     "terminal": terminal,
