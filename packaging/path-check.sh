@@ -6,8 +6,9 @@
 # builds and the tests work in: it must be absolute, and hold none of the
 # characters below, with which the build tools cannot work in a folder
 # (CMake then finds no package under the compiler's library folder, a [
-# or ] stops it from making a build's custom targets, and it falls short
-# in other ways), nor wine, which runs the Windows program
+# or ] stops it from making a build's custom targets, windres runs its
+# preprocessor through the shell with the path unquoted, which a ( or )
+# breaks, and they fall short in other ways), nor wine, which runs the Windows program
 # there, with those that a Windows path cannot hold. packaging/release.sh
 # checks its TMPDIR with it, and .ci/run its checkout, before any build;
 # tests/release/refusals.sh tries each character, and
@@ -17,7 +18,7 @@
 #   packaging/path-check.sh --characters   prints the characters, each ended by NUL
 
 set -euo pipefail
-characters=('$' "\\" ';' $'\n' $'\t' '"' "'" '`' '#' '*' '?' '<' '>' '|' ':' '[' ']')
+characters=('$' "\\" ';' $'\n' $'\t' '"' "'" '`' '#' '*' '?' '<' '>' '|' ':' '[' ']' '(' ')')
 if [ "$*" = --characters ]; then
   printf '%s\0' "${characters[@]}"
   exit 0

@@ -41,7 +41,8 @@ TMPDIR=$work/tmp "$here/packaging/release.sh" "$version" "$work/plain" >"$work/l
 failed=()
 for ((at = 0; at < ${#wanted}; at++)); do
   character=${wanted:at:1}
-  for known in "${refused[@]}"; do [ "$character" != "$known" ] || continue 2; done
+  # A / is no character of a folder's name.
+  for known in / "${refused[@]}"; do [ "$character" != "$known" ] || continue 2; done
   for place in tmpdir checkout; do
     folder=$work/x${character}y
     mkdir "$folder"
