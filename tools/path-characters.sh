@@ -34,9 +34,11 @@ release() { # CHECKOUT TMPDIR OUTDIR
   (cd "$1" && TMPDIR=$2 packaging/release.sh --rebuild "$version" "$3" "$work/plain/linearsearch-$version.tar.gz") \
     >"$work/log" 2>&1
 }
+# A clone of the commit, so that the checkout can change meanwhile.
 mkdir "$work/tmp"
+bash "$here/packaging/clone.sh" "$here" "$work/clone"
 echo "the plain release"
-TMPDIR=$work/tmp "$here/packaging/release.sh" "$version" "$work/plain" >"$work/log" 2>&1 ||
+TMPDIR=$work/tmp "$work/clone/packaging/release.sh" "$version" "$work/plain" >"$work/log" 2>&1 ||
   { cat "$work/log"; exit 1; }
 failed=()
 for ((at = 0; at < ${#wanted}; at++)); do
@@ -46,10 +48,10 @@ for ((at = 0; at < ${#wanted}; at++)); do
   for place in tmpdir checkout; do
     folder=$work/x${character}y
     mkdir "$folder"
-    checkout=$here tmp=$folder
+    checkout=$work/clone tmp=$folder
     if [ $place = checkout ]; then
       checkout=$folder/linearsearch tmp=$work/tmp
-      bash "$here/packaging/clone.sh" "$here" "$checkout"
+      bash "$here/packaging/clone.sh" "$work/clone" "$checkout"
     fi
     if ! release "$checkout" "$tmp" "$work/out"; then
       tail -n 5 "$work/log"
