@@ -81,7 +81,10 @@ own, shown when the check fails; an error it finds makes the exit status
                     the program, which writes nothing to standard error
 
 Every check but the failures also wants standard error empty, and every
-run of the program must end within RUN_SECONDS. The exit status is 0 when
+run of the program must end within RUN_SECONDS; a check of many runs stops
+at the first that does not. A check that has not ended after
+CHECK_SECONDS, under CTest's timeout, prints where it waits and the
+processes it started, kills them and fails. The exit status is 0 when
 the check holds, 77 when it cannot run here (CTest shows the test as
 skipped), 1 otherwise, and 2 on a mistake in the table or the command line.
 The temporary files are made with tempfile, and nothing is written outside
@@ -89,6 +92,7 @@ them.
 """
 
 import contextlib
+import faulthandler
 import functools
 import os
 import re
@@ -100,6 +104,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 from pathlib import Path
 
 TABLE = Path(__file__).with_name("dialogue.table")
@@ -131,6 +136,11 @@ class Mistake(Exception):
 
 class Failure(Exception):
     """The check does not hold: status 1."""
+
+
+class Hung(Failure):
+    """The program did not end in time: a check of many runs stops there,
+    so that it ends before CTest's timeout."""
 
 
 class Skip(Exception):
@@ -298,11 +308,11 @@ class Program:
     def argv(self):
         return self.memcheck + self.command
 
-    def fail(self, message):
+    def fail(self, message, kind=None):
         if os.path.exists(self.log) and os.path.getsize(self.log):
             with open(self.log, encoding="utf-8", errors="replace") as log:
                 message += "\n--- valgrind:\n" + log.read()
-        raise Failure(message)
+        raise (kind or Failure)(message)
 
     def run(self, data, shell_redirection=None, arguments=(), **options):
         """Runs the program, with the arguments given, on the input bytes, or
@@ -320,7 +330,7 @@ class Program:
         try:
             done = subprocess.run(argv, timeout=RUN_SECONDS, check=False, **options)
         except subprocess.TimeoutExpired:
-            self.fail(f"the program did not end within {RUN_SECONDS} seconds")
+            self.fail(f"the program did not end within {RUN_SECONDS} seconds", Hung)
         except OSError as error:
             raise Mistake(f"cannot run {argv[0]}: {error}") from error
         return done.returncode, done.stdout, done.stderr
@@ -363,6 +373,8 @@ def answer_all(program, cases, **options):
         try:
             program.answer(data, line, **options)
             print(f"ok: {name}: {show(data)} answers {line.decode()}")
+        except Hung as failure:
+            raise Hung(f"{name}: {failure}") from None
         except Failure as failure:
             print(f"FAILED: {name}: {failure}")
             failed.append(name)
@@ -586,6 +598,36 @@ def read_exactly(stream, size, seconds, program):
     return data
 
 
+def read_to_end(stream, program):
+    """What the pipe still holds, up to its end, which must come within
+    RUN_SECONDS: a process that the program left behind may hold it open."""
+    data = b""
+    deadline = time.monotonic() + RUN_SECONDS
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([stream], [], [], left)[0]:
+            program.fail(f"the program's output did not reach its end within {RUN_SECONDS} seconds "
+                         f"(came {show(data[:200])}): a process it started may hold it open")
+        chunk = os.read(stream.fileno(), 1 << 16)
+        if not chunk:
+            return data
+        data += chunk
+
+
+def write_by(stream, data, deadline, program):
+    """Writes the bytes to the pipe by the deadline, or fails: a program
+    that stops reading would keep a plain write waiting."""
+    os.set_blocking(stream.fileno(), False)
+    view = memoryview(data)
+    while view:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([], [stream], [], left)[1]:
+            program.fail(f"the program did not read its input within {RUN_SECONDS} seconds, "
+                         f"with {len(view)} bytes of it left to write")
+        with contextlib.suppress(BlockingIOError):
+            view = view[os.write(stream.fileno(), view):]
+
+
 class Started:
     """The program started with pipes, which ends, killed if need be, when
     the check is done with it."""
@@ -620,11 +662,11 @@ def prompts_first(program, data, line):
     started = Started(program)
     with started as process:
         shown = read_exactly(process.stdout, len(PROMPT), RUN_SECONDS, program)
-        process.stdin.write(data)
+        write_by(process.stdin, data, time.monotonic() + RUN_SECONDS, program)
         process.stdin.close()
         status = started.wait()
-        out = shown + process.stdout.read()
-        err = process.stderr.read()
+        out = shown + read_to_end(process.stdout, program)
+        err = read_to_end(process.stderr, program)
     program.expect_answer(line, status, out, err)
 
 
@@ -644,17 +686,17 @@ def long_input(program, data, line):
         with started as process:
             if not os.path.exists(f"/proc/{process.pid}/status"):
                 raise Skip("no /proc to read memory use from")
-            process.stdin.write(blanks[:1 << 20])
-            process.stdin.flush()
+            # The whole input must be read within RUN_SECONDS.
+            deadline = time.monotonic() + RUN_SECONDS
+            write_by(process.stdin, blanks[:1 << 20], deadline, program)
             early = peak_memory(process.pid)
             for _ in range(63):
-                process.stdin.write(blanks[:1 << 20])
-            process.stdin.flush()
+                write_by(process.stdin, blanks[:1 << 20], deadline, program)
             late = peak_memory(process.pid)
-            process.stdin.write(data)
+            write_by(process.stdin, data, deadline, program)
             process.stdin.close()
             status = started.wait()
-            err = process.stderr.read()
+            err = read_to_end(process.stderr, program)
     out = Path(program.tmp, "out").read_bytes()
     program.expect_answer(line, status, out, err)
     print(f"peak resident memory: {early} KiB after 1 MiB of input, {late} KiB after 64 MiB")
@@ -727,10 +769,10 @@ def reader_leaves(program, data, sigpipe):
     with started as process:
         read_exactly(process.stdout, len(PROMPT), RUN_SECONDS, program)
         process.stdout.close()
-        process.stdin.write(data)
+        write_by(process.stdin, data, time.monotonic() + RUN_SECONDS, program)
         process.stdin.close()
         status = started.wait()
-        err = process.stderr.read()
+        err = read_to_end(process.stderr, program)
     if sigpipe:
         program.expect(("exit status, as SIGPIPE ended it", -signal.SIGPIPE, status),
                        ("standard error", b"", err))
@@ -790,8 +832,8 @@ def interrupted(program, *_):
         shown = read_exactly(process.stdout, len(PROMPT), RUN_SECONDS, program)
         process.send_signal(signal.SIGINT)
         status = started.wait()
-        out = shown + process.stdout.read()
-        err = process.stderr.read()
+        out = shown + read_to_end(process.stdout, program)
+        err = read_to_end(process.stderr, program)
     program.expect(("exit status, as SIGINT ended it", -signal.SIGINT, status),
                    ("standard output", PROMPT, out), ("standard error", b"", err))
 
@@ -1049,6 +1091,46 @@ def temporary_folder(prefix="dialogue."):
 
 
 HANDLED = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
+# Under CTest's timeout of 120 seconds, so that a check that hangs says
+# where, and ends itself.
+CHECK_SECONDS = 100
+
+
+def descendants(pid):
+    """The processes that the process started, and theirs, that are still
+    there."""
+    found = []
+    for children in Path(f"/proc/{pid}/task").glob("*/children"):
+        with contextlib.suppress(OSError):
+            for child in map(int, children.read_text().split()):
+                found += [child, *descendants(child)]
+    return found
+
+
+def overdue(_, frame):
+    """The watchdog: prints where the check waits and the processes it
+    started, kills them and ends the check."""
+    print(f"FAIL: the check did not end within {CHECK_SECONDS} seconds; it waits here:")
+    traceback.print_stack(frame, file=sys.stdout)
+    started = descendants(os.getpid())
+    print("the processes it started:" if started else "no process it started is left")
+    for pid in started:
+        with contextlib.suppress(OSError):
+            command = Path(f"/proc/{pid}/cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
+            print(f"  {pid}: {command}")
+    sys.stdout.flush()
+    for pid in started:
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(pid, signal.SIGKILL)
+    sys.exit(1)
+
+
+def watch():
+    """Starts the watchdog; should the check's own clean-up then hang,
+    faulthandler prints every thread's stack and ends the process."""
+    signal.signal(signal.SIGALRM, overdue)
+    signal.setitimer(signal.ITIMER_REAL, CHECK_SECONDS)
+    faulthandler.dump_traceback_later(CHECK_SECONDS + 10, exit=True)
 
 
 def ended(number, _):
@@ -1066,6 +1148,7 @@ def ended(number, _):
 if __name__ == "__main__":
     signal.signal(signal.SIGTERM, ended)
     signal.signal(signal.SIGHUP, ended)
+    watch()
     try:
         main(sys.argv[1:])
     except Mistake as mistake:

@@ -112,6 +112,10 @@ def main(argv):
             line = model(data, listed)
             try:
                 program.answer(data, line, arguments=given_arguments)
+            except dialogue.Hung as failure:
+                # Shrinking would run it again and again, each for as long.
+                print(f"FAIL: {failure}, on the input {escaped(data)}", flush=True)
+                sys.exit(1)
             except dialogue.Failure as failure:
                 raise AssertionError(
                     f"{failure}\nwith arguments {given_arguments!r}; as a row of the table:\n"
@@ -125,4 +129,5 @@ def main(argv):
 if __name__ == "__main__":
     signal.signal(signal.SIGTERM, dialogue.ended)
     signal.signal(signal.SIGHUP, dialogue.ended)
+    dialogue.watch()
     sys.exit(main(sys.argv[1:]))

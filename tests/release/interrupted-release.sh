@@ -88,14 +88,15 @@ left_processes() {
   echo "$left"
 }
 
-# Whether the builds compile: the release has begun them, side by side,
-# and a process of the release's is a compiler (as one is while it
-# configures the source, before them).
+# Whether the builds compile: a compiler of the release's runs in a build
+# folder of the tree it unpacked (TMPDIR/WORK/TREE/build/PRESET), not in
+# the folder where it configures the source alone, before the builds.
 builds_compile() {
-  local pid
-  grep -q "side by side" "$work/log" || return 1
+  local pid cwd
   for pid in $(release_processes); do
-    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != cc1plus ] || return 0
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = cc1plus ] || continue
+    cwd=$(readlink "/proc/$pid/cwd" 2>/dev/null) || continue
+    [[ $cwd != "$work/tmp/"*/*/build/* ]] || return 0
   done
   return 1
 }
