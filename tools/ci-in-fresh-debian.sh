@@ -97,10 +97,16 @@ if [ -n "$still" ]; then
   [ $status -ne 0 ] || status=1
 fi
 
-# Each part: from its line to the next part's, or the end.
-awk '$2 == "+" || $2 == "==" {
+# Each step: from its line to the next step's, or the end; a check run
+# beside the steps, its own seconds, as .ci/run's "beside:" line gives them.
+awk '$2 == "+" && !/\(beside the next steps\)$/ {
     if (part != "") printf "%5d s  %s\n", $1 - start, part
     start = $1; part = substr($0, index($0, $2), 100)
+  }
+  $2 == "beside:" && match($0, / took [0-9]+ s/) {
+    took = substr($0, RSTART + 6, RLENGTH - 8); check = $0
+    sub(/^ *[0-9]+ beside: /, "", check); sub(/ took [0-9]+ s.*/, "", check)
+    printf "%5d s  + %s (beside)\n", took, substr(check, 1, 100)
   }
   { last = $1 }
   END { printf "%5d s  %s\n", last - start, part; printf "%5d s  in all\n", last }' "$log"
