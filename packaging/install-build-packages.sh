@@ -15,7 +15,8 @@
 #
 # The parts:
 #
-#   test      what the README's test command needs; git, with which CI
+#   test      what the README's test command needs, Frama-C, Why3 and Z3
+#             for the proof among it; git, with which CI
 #             checks the commit; and locales, for the locale with other
 #             number formats, de_DE.UTF-8, which the install makes, and in
 #             which the suite and the reproducibility check run. CI installs
@@ -34,7 +35,10 @@
 
 set -euo pipefail
 
-test=(cmake ninja-build g++ libgtest-dev python3 python3-hypothesis python3-pyte valgrind git locales)
+test=(
+  cmake ninja-build g++ libgtest-dev python3 python3-hypothesis python3-pyte valgrind git locales
+  frama-c-base why3 z3
+)
 release=(
   "${test[@]}" binutils g++-mingw-w64-i686 googletest util-linux wine wine32:i386
   gzip tar zip unzip dpkg-dev file groff-base lintian devscripts

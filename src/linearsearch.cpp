@@ -30,12 +30,32 @@
 // The elements are examined strictly in order and none after the match is
 // read, so `run` need only be readable up to the match. (std::find will not
 // do: some standard libraries compare whole vectors of elements at once and
-// so read past the match.)
+// so read past the match.) The contract below says so in ACSL, and
+// Frama-C's WP proves it of this text, read as C (tests/proof.sh).
+/*@ requires \forall integer i; 0 <= i < count ==>
+      (\forall integer j; 0 <= j < i ==> run[j] != value) ==>
+      \valid_read(run + i);
+    assigns \nothing;
+    behavior found:
+      assumes \exists integer i; 0 <= i < count && run[i] == value;
+      ensures 0 <= \result < count && run[\result] == value;
+      ensures \forall integer j; 0 <= j < \result ==> run[j] != value;
+    behavior absent:
+      assumes \forall integer i; 0 <= i < count ==> run[i] != value;
+      ensures \result == -1;
+    complete behaviors;
+    disjoint behaviors;
+*/
 // The signature stays on one line, where a search for it finds it.
 // clang-format off
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the fixed interface
 std::int32_t linearSearch(const std::int32_t *run, std::int32_t count, std::int32_t value) {
   // clang-format on
+  /*@ loop invariant 0 <= index && (count <= 0 || index <= count);
+      loop invariant \forall integer j; 0 <= j < index ==> run[j] != value;
+      loop assigns index;
+      loop variant count - index;
+  */
   for (std::int32_t index = 0; index < count; ++index) {
     if (run[index] == value)
       return index;
