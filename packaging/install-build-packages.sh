@@ -12,9 +12,14 @@
 #   packaging/install-build-packages.sh --list   prints each part's packages
 #   packaging/install-build-packages.sh --check  prints what a release lacks,
 #                                                failing if anything
+#   packaging/install-build-packages.sh --rebuild
+#                              installs what a rebuild lacks (release.sh
+#                              --rebuild, which --check-rebuild checks)
 #
 # The parts:
 #
+#   rebuild   what packaging/release.sh --rebuild needs, which builds and
+#             packs the programs, with no test and no check of them
 #   test      what the README's test command needs, Frama-C, Why3 and Z3
 #             for the proof among it; git, with which CI
 #             checks the commit; and locales, for the locale with other
@@ -39,6 +44,7 @@ test=(
   cmake ninja-build g++ libgtest-dev python3 python3-hypothesis python3-pyte valgrind git locales
   frama-c-base why3 z3
 )
+rebuild=(cmake ninja-build g++ python3 git binutils g++-mingw-w64-i686 dpkg-dev gzip tar zip)
 release=(
   "${test[@]}" binutils g++-mingw-w64-i686 googletest util-linux wine wine32:i386
   gzip tar zip unzip dpkg-dev file groff-base lintian devscripts
@@ -52,12 +58,14 @@ checks=(
 node=(nodejs ca-certificates)
 case ${1-} in
 --list)
+  echo "rebuild: ${rebuild[*]}"
   echo "test: ${test[*]}"
   echo "release: ${release[*]:${#test[@]}}"
   echo "checks: ${checks[*]} ${node[*]}"
   exit 0
   ;;
 --check) packages=("${release[@]}") ;;
+--check-rebuild | --rebuild) packages=("${rebuild[@]}") ;;
 --test) packages=("${test[@]}") ;;
 '')
   packages=("${release[@]}" "${checks[@]}")
@@ -66,7 +74,7 @@ case ${1-} in
   fi
   ;;
 *)
-  echo "usage: packaging/install-build-packages.sh [--list | --check | --test]" >&2
+  echo "usage: packaging/install-build-packages.sh [--list | --check | --check-rebuild | --test | --rebuild]" >&2
   exit 2
   ;;
 esac
@@ -84,7 +92,7 @@ missing=()
 for package in "${packages[@]}"; do
   [ -n "${installed[$package]-}" ] || missing+=("$package")
 done
-if [ "${1-}" = --check ]; then
+if [[ ${1-} == --check* ]]; then
   [ ${#missing[@]} -eq 0 ] || { printf '%s\n' "${missing[@]}"; exit 1; }
   exit 0
 fi
@@ -100,7 +108,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "${CI-}" != true ] || unsafe=(-o Dpkg::Options::=--force-unsafe-io)
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${unsafe[@]}" "${missing[@]}"
 fi
-# The locale that the reproducibility check builds under.
-if ! grep -qx 'de_DE\.utf8' <<<"$(locale -a)"; then
+# The locale that the tests and the reproducibility check run in.
+if [[ " ${packages[*]} " == *" locales "* ]] && ! grep -qx 'de_DE\.utf8' <<<"$(locale -a)"; then
   localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

@@ -48,8 +48,13 @@ fi
 version=$1 out=$2 archive=${3-}
 top=$(cd "$(dirname "$0")/.." && pwd -P)
 name=linearsearch-$version
-missing=$(bash "$top/packaging/install-build-packages.sh" --check) ||
-  fail "the release needs these Debian packages, which packaging/install-build-packages.sh installs (as root): ${missing//$'\n'/ }"
+if [ -n "$rebuild" ]; then
+  missing=$(bash "$top/packaging/install-build-packages.sh" --check-rebuild) ||
+    fail "the rebuild needs these Debian packages, which packaging/install-build-packages.sh --rebuild installs (as root): ${missing//$'\n'/ }"
+else
+  missing=$(bash "$top/packaging/install-build-packages.sh" --check) ||
+    fail "the release needs these Debian packages, which packaging/install-build-packages.sh installs (as root): ${missing//$'\n'/ }"
+fi
 
 # The builds and the tests run under TMPDIR.
 bash "$top/packaging/path-check.sh" "$caller_tmp" "release.sh: TMPDIR" || exit 1
