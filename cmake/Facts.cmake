@@ -32,7 +32,8 @@ function(linearsearch_fact name pattern)
   endif()
   set(LINEARSEARCH_${name} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
-set(linearsearch_facts LIST PROMPT READ_ERROR WRITE_ERROR FAILED_STATUS ANSWERED_STATUS BLOCK_KIB)
+set(linearsearch_facts LIST PROMPT READ_ERROR WRITE_ERROR FAILED_STATUS ANSWERED_STATUS BLOCK_KIB
+  WIDTH WINDOWS_BITS OLDEST_WINDOWS)
 # The list's initialiser, with or without its size and "=".
 linearsearch_fact(LIST "[ \t\n]list[ \t\n]*\\[[0-9 \t\n]*\\][ \t\n]*=?[ \t\n]*{([^}]*)}")
 linearsearch_fact(PROMPT "std::cout << \"([^\"\\\\]*)\";")
@@ -41,6 +42,14 @@ linearsearch_fact(WRITE_ERROR "std::cerr << \"(linearsearch: write[^\"\\\\]*)\""
 # The status that follows the first error line.
 linearsearch_fact(FAILED_STATUS "std::cerr << \"[^\"\\\\]*\" << std::endl;[ \t\r\n]*return ([0-9]+);")
 linearsearch_fact(ANSWERED_STATUS "return ([0-9]+);[ \t\r\n]*}[ \t\r\n]*$")
+# The width of the integer read, in bits.
+linearsearch_fact(WIDTH "std::int([0-9]+)_t value = ")
+# The Windows program: 32-bit x86 (cmake/mingw-w64-i686.cmake), for
+# Windows 7 (NT 6.1) and later, as its header says (CMakeLists.txt).
+set(LINEARSEARCH_WINDOWS_BITS 32)
+set(LINEARSEARCH_OLDEST_WINDOWS 7)
+set(LINEARSEARCH_OLDEST_WINDOWS_NT_MAJOR 6)
+set(LINEARSEARCH_OLDEST_WINDOWS_NT_MINOR 1)
 # glibc and the Windows C runtime alike: the rest-of-file and rest-of-pipe
 # checks show what that leaves to the next reader.
 set(LINEARSEARCH_BLOCK_KIB 4)

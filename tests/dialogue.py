@@ -245,10 +245,18 @@ def read_table():
 PROMPT, ROWS = b"", {}
 
 
+# The tracked files that are code, data or settings, not documents: by
+# their extension, whatever its case, or their name; a script is known by
+# its first line, and the files of folders and files whose names begin
+# with a dot are git's, CI's and reuse's settings.
+NOT_DOCUMENT = re.compile(r"\.(c|cpp|h|hpp|py|sh|cmake|json|ya?ml|mjs|js|table|rc\.in|manifest\.in)$"
+                          r"|(^|/)CMakeLists\.txt$", re.I)
+
+
 def document_files():
-    """The source's documents, as the table's comment names them: the files
-    that git tracks, or, outside a git checkout, every file but those of
-    build folders (the presets' build/, and any that holds CMake's files)."""
+    """The source's documents: every file that git tracks, or, outside a
+    git checkout, every file but those of build folders (the presets'
+    build/, and any that holds CMake's files), that is not NOT_DOCUMENT's."""
     # git of the source alone, whatever the environment names, and trusted
     # where another user owns the checkout.
     environment = {k: v for k, v in os.environ.items() if not k.startswith("GIT_")}
@@ -264,11 +272,13 @@ def document_files():
             folders[:] = [name for name in folders if name not in (".git", "node_modules") and
                           not (Path(folder) == ROOT and name == "build")]
             listed += [os.path.relpath(os.path.join(folder, name), ROOT) for name in files]
-    for path in listed:
-        name = Path(path).name.removesuffix(".in")
-        if name != "CMakeLists.txt" and (
-                name.endswith((".md", ".txt", ".rst", ".html", ".1")) or re.fullmatch(r"[A-Z]+", name)):
-            yield path
+    for path in filter(None, listed):
+        if any(part.startswith(".") for part in Path(path).parts) or NOT_DOCUMENT.search(path):
+            continue
+        with contextlib.suppress(OSError), open(Path(ROOT, path), "rb") as file:
+            if file.read(2) == b"#!":
+                continue
+        yield path
 
 
 def row(name):
@@ -400,19 +410,34 @@ def document_table(path, text):
 
 # An answer, wherever a document shows one.
 ANSWER = re.compile(r"Element (-?\d+) (?:found at index \d+|not found)")
-# A statement of the list: in prose, and as code's initializer.
-LIST_IN_PROSE = re.compile(r"fixed list[\s\"/*,:]+(-?\d+(?:(?:,|,? and|,? or)[\s\"/*]+-?\d+)*)")
-LIST_IN_CODE = re.compile(r"\blist(?:\[\])?\s*=\s*\{([^}]*)\}")
+# A run of three or more integers, in prose or in code: the list.
+# A comma with no blank after it before three digits groups a number's
+# digits (1,829,988) and separates nothing.
+RUN_OF_INTEGERS = re.compile(r"(?<![\w.+-])-?\d+(?:(?:[ \t]*,(?:[ \t\n]+|(?!\d{3}(?!\d)))"
+                             r"(?:(?:and|or)[ \t\n]+)?|[ \t\n]+(?:and|or)[ \t\n]+)-?\d+){2,}"
+                             r"(?!\w|\.?\d)")
 # A line that the program writes on standard error, quoted.
-ERROR_LINE = re.compile(r'[`"](linearsearch: [^`"\n]*)[`"]')
+ERROR_LINE = re.compile(r"[`\"'](linearsearch: [^`\"'\n]*)[`\"']")
 # A statement of the exit status of an answer written, and of a failure: in
-# prose, and under the manual page's EXIT STATUS.
+# prose, and under the manual page's EXIT STATUS; and of either.
 STATUSES = {
     "answered": re.compile(r"(?:exit status is |^)(\d+) when the answer was written|"
                            r"^\.B (\d+)\nThe answer was written", re.M),
     "failed": re.compile(r"\bexits with (\d+)|, with (\d+)[.;]|"
                          r"^\.B (\d+)\nStandard input could not be read", re.M),
 }
+ANY_STATUS = re.compile(r"\bstatus(?: is| of)? (\d+)|\bexits with (?:the )?(?:status )?(\d+)|"
+                        r"\bwith the status (\d+)")
+# The other facts, each in the forms that it is read in, and the fact's
+# name in cmake/Facts.cmake.
+FORMS = [
+    (re.compile(r"\b(\d+)-bit (?:signed )?(?:decimal )?integer|\bthe (\d+)-bit range"), "WIDTH",
+     "the width of the integer read, in bits"),
+    (re.compile(r"\b(\d+)-bit program\b"), "WINDOWS_BITS", "the Windows program's bits"),
+    (re.compile(r"\bWindows (\S+) or later"), "OLDEST_WINDOWS", "the oldest Windows it runs on"),
+    (re.compile(r"\bblocks of (\d+) bytes"), "BLOCK_BYTES", "the size of the blocks it reads in"),
+    (re.compile(r"\b(\d+) KiB\b"), "BLOCK_KIB", "the size of the blocks it reads in, in KiB"),
+]
 
 
 @functools.cache
@@ -434,7 +459,8 @@ def source_facts():
             "prompt": facts["PROMPT"],
             "errors": {"read-error": facts["READ_ERROR"], "write-error": facts["WRITE_ERROR"]},
             "failed": int(facts["FAILED_STATUS"]), "answered": int(facts["ANSWERED_STATUS"]),
-            "block": int(facts["BLOCK_KIB"]) * 1024, "names": facts}
+            "block": int(facts["BLOCK_KIB"]) * 1024,
+            "names": dict(facts, BLOCK_BYTES=str(int(facts["BLOCK_KIB"]) * 1024))}
 
 
 def plain_lines(path, text):
@@ -468,9 +494,9 @@ def document_facts(path, text):
     the error lines and the exit statuses that differs from the source
     (a document with a table must state each of the last two); whether it
     states the list; and
-    each answer it shows, with the input that must give it: in an example of
-    the dialogue, the input typed after the prompt; else the answer's own
-    value."""
+    each answer it shows in an example of the dialogue, with the input
+    typed after the prompt, or in its table, with the answer's own value.
+    An answer anywhere else is wrong: no test would run it."""
     facts = source_facts()
     listed, prompt = facts["list"], facts["prompt"]
     wrong, cases, states_list = [], [], False
@@ -481,12 +507,12 @@ def document_facts(path, text):
 
     def where(match):
         return f"{path}:{text.count(chr(10), 0, match.start()) + 1}"
-    for pattern in (LIST_IN_PROSE, LIST_IN_CODE):
-        for match in pattern.finditer(text):
-            values = [int(value) for value in re.findall(r"-?\d+", match.group(1))]
+    for match in RUN_OF_INTEGERS.finditer(text):
+        values = [int(value) for value in re.findall(r"-?\d+", match.group(0))]
+        if values == listed:
             states_list = True
-            if values != listed:
-                wrong.append(f"{where(match)}: the list {values}, not the program's {listed}")
+        else:
+            wrong.append(f"{where(match)}: the run {values}, not the program's list {listed}")
     errors = set(facts["errors"].values())
     statuses = {kind: facts[kind] for kind in STATUSES}
     stated_errors, stated_statuses = set(), set()
@@ -495,10 +521,17 @@ def document_facts(path, text):
         if match.group(1) not in errors:
             wrong.append(f"{where(match)}: the error line {match.group(1)!r}, not one of the "
                          f"program's: {', '.join(sorted(errors))}")
-    for match in re.finditer(r"\b(\d+) KiB\b", text):
-        if int(match.group(1)) * 1024 != BLOCK:
-            wrong.append(f"{where(match)}: {match.group(1)} KiB, not the block of {BLOCK} bytes "
-                         f"that {FACTS.name} gives")
+    for pattern, name, what in FORMS:
+        for match in pattern.finditer(text):
+            stated = next(group for group in match.groups() if group is not None)
+            if stated != facts["names"][name]:
+                wrong.append(f"{where(match)}: {match.group(0)!r}, where {what} is "
+                             f"{facts['names'][name]} ({FACTS.name})")
+    for match in ANY_STATUS.finditer(text):
+        stated = int(next(group for group in match.groups() if group is not None))
+        if stated not in (facts["answered"], facts["failed"]):
+            wrong.append(f"{where(match)}: the exit status {stated}, which is none of the program's, "
+                         f"{facts['answered']} and {facts['failed']}")
     for kind, pattern in STATUSES.items():
         for match in pattern.finditer(text):
             stated = int(next(group for group in match.groups() if group is not None))
@@ -538,8 +571,18 @@ def document_facts(path, text):
                 else:
                     wrong.append(f"{path}:{number - 1}: the line before the answer is not the "
                                  f"prompt {prompt!r} and what was typed: {typed!r}")
+            elif not examples[number - 1] and not table_row(path, line):
+                wrong.append(f"{path}:{number}: the answer {match.group(0)!r} in prose, where no "
+                             "test runs it: show it in an example of the dialogue, or the table")
+                continue
             cases.append((f"{path}:{number}", given.encode() + b"\n", match.group(0).encode()))
     return wrong, states_list, cases
+
+
+def table_row(path, line):
+    """Whether the line is a row of the README's table of unusual input,
+    which answer_document runs."""
+    return "table" in DOCUMENTS.get(path, ()) and line.startswith("| ")
 
 
 def answer_document(program, path):

@@ -85,9 +85,9 @@ struct Case {
   std::int32_t expected;
 };
 
-// A run like the program's fixed list, 3, 7, 1, 9, 5: a copy, so main's own
-// list is checked by the dialogue tests, which run the program.
-TEST(LinearSearch, FindsEachElementOfARunLikeTheProgramsListAndNothingElse) {
+// An unsorted run of distinct values. (The program's own list is the
+// dialogue tests' to check: they run the program.)
+TEST(LinearSearch, FindsEachElementOfAnUnsortedRunAndNothingElse) {
   const std::int32_t list[] = {3, 7, 1, 9, 5};
   const Case cases[] = {{3, 0},   {7, 1},   {1, 2},     {9, 3},    {5, 4},
                         {0, -1},  {2, -1},  {4, -1},    {6, -1},   {8, -1},
