@@ -163,7 +163,7 @@ def unescape(text, where):
             data.append(int(text[at + 2:at + 4], 16))
             at += 4
         else:
-            raise Mistake(f"{where}: unknown escape {text[at:at + 2]!r}")
+            raise Mistake(f"{where}: unknown escape '{text[at:at + 2]}'")
     return bytes(data)
 
 
@@ -432,11 +432,11 @@ ANY_STATUS = re.compile(r"\bstatus(?: is| of)? (\d+)|\bexits with (?:the )?(?:st
 # name in cmake/Facts.cmake.
 FORMS = [
     (re.compile(r"\b(\d+)-bit (?:signed )?(?:decimal )?integer|\bthe (\d+)-bit range"), "WIDTH",
-     "the width of the integer read, in bits"),
-    (re.compile(r"\b(\d+)-bit program\b"), "WINDOWS_BITS", "the Windows program's bits"),
-    (re.compile(r"\bWindows (\S+) or later"), "OLDEST_WINDOWS", "the oldest Windows it runs on"),
-    (re.compile(r"\bblocks of (\d+) bytes"), "BLOCK_BYTES", "the size of the blocks it reads in"),
-    (re.compile(r"\b(\d+) KiB\b"), "BLOCK_KIB", "the size of the blocks it reads in, in KiB"),
+     "the integer read has {} bits"),
+    (re.compile(r"\b(\d+)-bit program\b"), "WINDOWS_BITS", "the Windows program has {} bits"),
+    (re.compile(r"\bWindows (\S+) or later"), "OLDEST_WINDOWS", "the oldest Windows it runs on is Windows {}"),
+    (re.compile(r"\bblocks of (\d+) bytes"), "BLOCK_BYTES", "it reads in blocks of {} bytes"),
+    (re.compile(r"\b(\d+) KiB\b"), "BLOCK_KIB", "it reads in blocks of {} KiB"),
 ]
 
 
@@ -525,8 +525,8 @@ def document_facts(path, text):
         for match in pattern.finditer(text):
             stated = next(group for group in match.groups() if group is not None)
             if stated != facts["names"][name]:
-                wrong.append(f"{where(match)}: {match.group(0)!r}, where {what} is "
-                             f"{facts['names'][name]} ({FACTS.name})")
+                wrong.append(f"{where(match)}: {match.group(0)!r}, but "
+                             f"{what.format(facts['names'][name])} ({FACTS.name})")
     for match in ANY_STATUS.finditer(text):
         stated = int(next(group for group in match.groups() if group is not None))
         if stated not in (facts["answered"], facts["failed"]):
