@@ -256,7 +256,8 @@ NOT_DOCUMENT = re.compile(r"\.(c|cpp|h|hpp|py|sh|cmake|json|ya?ml|mjs|js|table|r
 def document_files():
     """The source's documents: every file that git tracks, or, outside a
     git checkout, every file but those of build folders (the presets'
-    build/, and any that holds CMake's files), that is not NOT_DOCUMENT's."""
+    build/, and any that holds CMake's files) and Python's caches, that is
+    not NOT_DOCUMENT's."""
     # git of the source alone, whatever the environment names, and trusted
     # where another user owns the checkout.
     environment = {k: v for k, v in os.environ.items() if not k.startswith("GIT_")}
@@ -269,8 +270,8 @@ def document_files():
         for folder, folders, files in os.walk(ROOT):
             if {"CMakeCache.txt", "CMakeFiles"} & set(files + folders):
                 folders[:] = files[:] = []
-            folders[:] = [name for name in folders if name not in (".git", "node_modules") and
-                          not (Path(folder) == ROOT and name == "build")]
+            folders[:] = [name for name in folders if name not in (".git", "node_modules", "__pycache__")
+                          and not (Path(folder) == ROOT and name == "build")]
             listed += [os.path.relpath(os.path.join(folder, name), ROOT) for name in files]
     for path in filter(None, listed):
         if any(part.startswith(".") for part in Path(path).parts) or NOT_DOCUMENT.search(path):
