@@ -13,17 +13,24 @@ include_guard(GLOBAL)
 include("${CMAKE_CURRENT_LIST_DIR}/TextFiles.cmake")
 
 cmake_path(SET linearsearch_source NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src/linearsearch.cpp")
-# The source as the compiler reads it, without its comments: the
-# preprocessor of GCC or Clang, with -fpreprocessed, drops them and expands
-# nothing, so no comment that quotes the code can stand for it.
-if(CMAKE_CXX_COMPILER AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
-  set(linearsearch_preprocessor "${CMAKE_CXX_COMPILER}")
+# The source as the compiler reads it, without its comments: GCC's
+# preprocessor, with -fpreprocessed, drops them and expands nothing, so no
+# comment that quotes the code can stand for it. Clang has no such mode;
+# where GCC is missing, as beside Visual Studio, its compiler's /EP drops
+# the comments too, expanding the headers before the program's own text.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(linearsearch_preprocess "${CMAKE_CXX_COMPILER}" -fpreprocessed -E -P -x c++)
 else()
-  find_program(LINEARSEARCH_PREPROCESSOR NAMES c++ g++ clang++ REQUIRED
-    DOC "A C++ compiler of GCC's command line, whose preprocessor reads the program's facts")
-  set(linearsearch_preprocessor "${LINEARSEARCH_PREPROCESSOR}")
+  find_program(LINEARSEARCH_GXX NAMES g++ DOC "GCC's C++ compiler, whose preprocessor reads the program's facts")
+  if(LINEARSEARCH_GXX)
+    set(linearsearch_preprocess "${LINEARSEARCH_GXX}" -fpreprocessed -E -P -x c++)
+  elseif(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+    set(linearsearch_preprocess "${CMAKE_CXX_COMPILER}" /nologo /EP /TP)
+  else()
+    message(FATAL_ERROR "The program's facts are read with GCC's preprocessor: install g++")
+  endif()
 endif()
-execute_process(COMMAND "${linearsearch_preprocessor}" -fpreprocessed -E -P -x c++ "${linearsearch_source}"
+execute_process(COMMAND ${linearsearch_preprocess} "${linearsearch_source}"
   OUTPUT_VARIABLE linearsearch_text COMMAND_ERROR_IS_FATAL ANY)
 # The fact NAME, the first group of PATTERN in the source.
 function(linearsearch_fact name pattern)

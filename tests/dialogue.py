@@ -92,6 +92,7 @@ them.
 """
 
 import contextlib
+import ctypes
 import faulthandler
 import functools
 import os
@@ -337,14 +338,22 @@ class Program:
         options.setdefault("stderr", subprocess.PIPE)
         options.setdefault("env", self.environment)
         if data is not None:
-            options["input"] = data
+            options["stdin"] = subprocess.PIPE
         try:
-            done = subprocess.run(argv, timeout=RUN_SECONDS, check=False, **options)
-        except subprocess.TimeoutExpired:
-            self.fail(f"the program did not end within {RUN_SECONDS} seconds", Hung)
+            with subprocess.Popen(argv, **options) as process:
+                try:
+                    out, err = process.communicate(data, timeout=RUN_SECONDS)
+                except subprocess.TimeoutExpired:
+                    ended = process.poll() is not None
+                    process.kill()
+                    process.wait()
+                    if ended:
+                        self.fail(f"the program ended, but its output did not within {RUN_SECONDS} "
+                                  f"seconds: a process it left behind holds it open", Hung)
+                    self.fail(f"the program did not end within {RUN_SECONDS} seconds", Hung)
         except OSError as error:
             raise Mistake(f"cannot run {argv[0]}: {error}") from error
-        return done.returncode, done.stdout, done.stderr
+        return process.returncode, out, err
 
     def expect(self, *checks):
         """Fails unless each check, a triple of what, what was expected and
@@ -1115,8 +1124,12 @@ def main(argv):
         raise Mistake(__doc__.split("\n\n")[1])
     split = argv.index("--")
     name, arguments, command = argv[0], argv[1:split], argv[split + 1:]
-    with temporary_folder() as folder:
-        check(name, arguments, Program(command, platform, valgrind, folder))
+    adopt_orphans()
+    try:
+        with temporary_folder() as folder:
+            check(name, arguments, Program(command, platform, valgrind, folder))
+    finally:
+        end_descendants()
 
 
 def temporary_folder(prefix="dialogue."):
@@ -1167,6 +1180,24 @@ def overdue(_, frame):
         with contextlib.suppress(ProcessLookupError):
             os.kill(pid, signal.SIGKILL)
     sys.exit(1)
+
+
+def adopt_orphans():
+    """Makes the check the parent of every process that a process it
+    started leaves behind (Linux's child subreaper), so that the watchdog
+    sees them, and none outlives the check holding a pipe of CTest's."""
+    with contextlib.suppress(OSError, AttributeError):
+        ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+
+
+def end_descendants():
+    """Kills and reaps what is left of the processes the check started."""
+    for pid in descendants(os.getpid()):
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(pid, signal.SIGKILL)
+    with contextlib.suppress(ChildProcessError):
+        while os.waitpid(-1, os.WNOHANG)[0]:
+            pass
 
 
 def watch():
