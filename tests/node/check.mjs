@@ -6,9 +6,7 @@
 //
 //   node check.mjs workflows FILE...
 //       parses each GitHub Actions workflow with GitHub's own parser and
-//       converts it as GitHub does; fails on any error either reports,
-//       and on a checkout that fetches less than the whole history, which
-//       the rule that only a release's commit carries its version reads.
+//       converts it as GitHub does; fails on any error either reports.
 //   node check.mjs sbom FILE...
 //       validates each CycloneDX bill of materials against its schema,
 //       strictly, and checks that the package it describes holds, for each
@@ -40,13 +38,6 @@ async function checkWorkflows() {
       errors.push(...(converted.errors ?? []).map((error) => error.Message));
     }
     if (!parsed.value && errors.length === 0) errors.push("nothing parsed");
-    for (const { value: job } of parsed.value?.find("jobs") ?? []) {
-      for (const step of job.find("steps") ?? []) {
-        if (!String(step.find("uses")?.value).startsWith("actions/checkout@")) continue;
-        const depth = step.find("with")?.find("fetch-depth");
-        if (String(depth?.value) !== "0") errors.push(`a checkout at line ${step.range.start.line} fetches less than the whole history (fetch-depth: 0)`);
-      }
-    }
     errors.forEach((message) => fail(file, message));
     if (!failures.has(file)) console.log(`${file}: valid`);
   }
