@@ -35,8 +35,7 @@
 #             and the bills of materials, from Debian where the machine has
 #             no node of its own
 #
-# On a bare Debian 12 it adds the i386 architecture, for wine32, and
-# installs about 460 packages.
+# On a bare Debian 12 it adds the i386 architecture, for wine32.
 
 set -euo pipefail
 
