@@ -9,8 +9,8 @@
 # as root, with CI=true and no standard input, as the hosted CI does; stamps
 # each line of the log with the seconds since the root was begun; and
 # prints the seconds of each part: the root, then each step that .ci/run
-# (+) and the release (==) announce, the install of the build packages
-# among them. Nothing that .ci/run started may outlive it.
+# announces (+), the install of the build packages among them, and each
+# check that it runs beside the steps, with its own seconds. Nothing that .ci/run started may outlive it.
 #
 #   tools/ci-in-fresh-debian.sh [CHECKOUT]
 #
