@@ -26,7 +26,8 @@
 #     marks assume-unchanged, which git status does not see;
 #   - a commit with a file marked export-subst, and as ARCHIVE the clone's
 #     git archive of it, which fills the file in: the release's own keeps
-#     the committed bytes;
+#     the committed bytes, as an archive made with the attributes
+#     overridden shows, which passes the comparison;
 #   - a commit with a name that holds a line break;
 #   - a delivery into a file system too small for it, which must leave
 #     nothing behind (as root, which can mount one), and a second delivery
@@ -159,7 +160,9 @@ done
 
 # A file that the tree marks export-subst, which git archive in a clone
 # fills with what varies with the clone, such as its branch names: the
-# release's own archive keeps the committed bytes, so the clone's is not it.
+# release's own archive keeps the committed bytes, so the clone's is not
+# it, and one made with the tree's attributes overridden is, which the
+# release then goes on to refuse for its version alone.
 # shellcheck disable=SC2016 # git's placeholder, not the shell's
 printf '%s\n' '$Format:%d$' >"$work/clone/doc/ref.dat"
 echo "doc/ref.dat export-subst" >>"$work/clone/.gitattributes"
@@ -169,6 +172,10 @@ git -C "$work/clone" archive --prefix="linearsearch-$version/" HEAD | gzip -n >"
 tar -xOzf "$work/filled.tar.gz" "linearsearch-$version/doc/ref.dat" | grep -q HEAD ||
   fail "git archive in the clone did not fill doc/ref.dat in"
 refused "the source archive is not, byte for byte, git archive of commit" "${release[@]}" "$work/filled.tar.gz"
+echo '* -export-subst -export-ignore -text -ident -filter -working-tree-encoding' >"$work/clone/.git/info/attributes"
+git -C "$work/clone" -c tar.umask=022 archive --prefix="linearsearch-0.0.0/" HEAD | gzip -n >"$work/kept.tar.gz"
+rm "$work/clone/.git/info/attributes"
+refused "version 0.0.0 is not the version the source carries" packaging/release.sh 0.0.0 "$work/out" "$work/kept.tar.gz"
 "${git[@]}" reset --quiet --hard HEAD~
 
 # A name with a line break, which sha256sum would escape in the list of a
