@@ -64,7 +64,7 @@ disorderfs --quiet --shuffle-dirents=yes --multi-user=yes "$work/backing" "$tmp"
 tar -xzOf "$first/linearsearch-$version-Linux.tar.gz" "linearsearch-$version-Linux/share/doc/linearsearch/README.md" \
   >"$work/README.md"
 rebuild=$(bash "$here/tests/readme-command.sh" rebuild-command "$work/README.md")
-echo "+ $rebuild"
+echo "reproducible.sh: the README's rebuild: $rebuild"
 status=0
 as=()
 if [ "$(id -u)" -eq 0 ]; then
