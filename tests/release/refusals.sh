@@ -13,7 +13,8 @@
 #   - an OUTDIR that is not empty, and one that is a symbolic link to an
 #     empty folder or to nothing;
 #   - the release of X.Y.Z while "## Unreleased" in CHANGELOG.md holds
-#     items, which it would leave out, and while it holds none yet;
+#     items, which it would leave out, and, in a development version,
+#     while it holds none yet;
 #   - a source archive that is not git archive's of the commit it names:
 #     another program after the real one, and another before it;
 #   - a commit that holds a symbolic link;
@@ -198,10 +199,14 @@ open(path, "w", encoding="utf-8").write(text)
 PYTHON
 "${git[@]}" commit --quiet -am "A change under Unreleased"
 refused '"## Unreleased"' packaging/release.sh "${version%~dev}" "$work/out"
-sed -i '/^- A change\.$/,+1d' "$work/clone/CHANGELOG.md"
-"${git[@]}" commit --quiet -am "No change under Unreleased"
-refused "with no change under \"## Unreleased\" in CHANGELOG.md yet: a release of ${version%~dev} needs its heading" \
-  packaging/release.sh "${version%~dev}" "$work/out"
+# With no item left, a development version has nothing to release yet; a
+# release's tree, its entry dated, is that release, which builds.
+if [[ $version == *~dev ]]; then
+  sed -i '/^- A change\.$/,+1d' "$work/clone/CHANGELOG.md"
+  "${git[@]}" commit --quiet -am "No change under Unreleased"
+  refused "with no change under \"## Unreleased\" in CHANGELOG.md yet: a release of ${version%~dev} needs its heading" \
+    packaging/release.sh "${version%~dev}" "$work/out"
+fi
 
 # The delivery of a release of three files, which fill a file system of
 # 32 pages of 4 KiB, so that only SHA256SUMS finds no room.
