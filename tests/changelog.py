@@ -173,7 +173,8 @@ def next_version(version):
 if __name__ == "__main__":
     # A timeout or a hang-up ends the check as an exception does.
     signal.signal(signal.SIGTERM, dialogue.ended)
-    signal.signal(signal.SIGHUP, dialogue.ended)
+    if hasattr(signal, "SIGHUP"):
+        signal.signal(signal.SIGHUP, dialogue.ended)
     dialogue.watch()
     if len(sys.argv) != 3:
         print(__doc__.split("\n\n")[1], file=sys.stderr)

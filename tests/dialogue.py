@@ -1138,16 +1138,20 @@ def temporary_folder(prefix="dialogue."):
     folder open after it ends, which a FUSE file system then keeps as a
     hidden file, and the folder cannot go: that is no failure."""
     # A signal waits until the folder is made and its clean-up set.
-    signal.pthread_sigmask(signal.SIG_BLOCK, HANDLED)
+    masks = hasattr(signal, "pthread_sigmask")  # not on Windows
+    if masks:
+        signal.pthread_sigmask(signal.SIG_BLOCK, HANDLED)
     try:
         return tempfile.TemporaryDirectory(prefix=prefix, ignore_cleanup_errors=True)
     except OSError as error:
         raise Mistake(f"cannot make a temporary folder: {error}") from error
     finally:
-        signal.pthread_sigmask(signal.SIG_UNBLOCK, HANDLED)
+        if masks:
+            signal.pthread_sigmask(signal.SIG_UNBLOCK, HANDLED)
 
 
-HANDLED = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
+# Windows has no SIGHUP.
+HANDLED = {getattr(signal, name) for name in ("SIGINT", "SIGTERM", "SIGHUP") if hasattr(signal, name)}
 # Under CTest's timeout of 120 seconds, so that a check that hangs says
 # where, and ends itself.
 CHECK_SECONDS = 100
@@ -1186,12 +1190,15 @@ def adopt_orphans():
     """Makes the check the parent of every process that a process it
     started leaves behind (Linux's child subreaper), so that the watchdog
     sees them, and none outlives the check holding a pipe of CTest's."""
-    with contextlib.suppress(OSError, AttributeError):
-        ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+    if sys.platform.startswith("linux"):
+        with contextlib.suppress(OSError, AttributeError):
+            ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
 
 
 def end_descendants():
     """Kills and reaps what is left of the processes the check started."""
+    if not sys.platform.startswith("linux"):
+        return
     for pid in descendants(os.getpid()):
         with contextlib.suppress(ProcessLookupError):
             os.kill(pid, signal.SIGKILL)
@@ -1203,8 +1210,9 @@ def end_descendants():
 def watch():
     """Starts the watchdog; should the check's own clean-up then hang,
     faulthandler prints every thread's stack and ends the process."""
-    signal.signal(signal.SIGALRM, overdue)
-    signal.setitimer(signal.ITIMER_REAL, CHECK_SECONDS)
+    if hasattr(signal, "setitimer"):  # not on Windows, where faulthandler alone ends it
+        signal.signal(signal.SIGALRM, overdue)
+        signal.setitimer(signal.ITIMER_REAL, CHECK_SECONDS)
     faulthandler.dump_traceback_later(CHECK_SECONDS + 10, exit=True)
 
 
@@ -1222,7 +1230,8 @@ def ended(number, _):
 
 if __name__ == "__main__":
     signal.signal(signal.SIGTERM, ended)
-    signal.signal(signal.SIGHUP, ended)
+    if hasattr(signal, "SIGHUP"):
+        signal.signal(signal.SIGHUP, ended)
     watch()
     try:
         main(sys.argv[1:])

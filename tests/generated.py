@@ -128,6 +128,7 @@ def main(argv):
 
 if __name__ == "__main__":
     signal.signal(signal.SIGTERM, dialogue.ended)
-    signal.signal(signal.SIGHUP, dialogue.ended)
+    if hasattr(signal, "SIGHUP"):
+        signal.signal(signal.SIGHUP, dialogue.ended)
     dialogue.watch()
     sys.exit(main(sys.argv[1:]))
