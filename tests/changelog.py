@@ -13,7 +13,6 @@ holds, 1 otherwise.
 
 import os
 import re
-import signal
 import subprocess
 import sys
 from pathlib import Path
@@ -171,11 +170,7 @@ def next_version(version):
 
 
 if __name__ == "__main__":
-    # A timeout or a hang-up ends the check as an exception does.
-    signal.signal(signal.SIGTERM, dialogue.ended)
-    if hasattr(signal, "SIGHUP"):
-        signal.signal(signal.SIGHUP, dialogue.ended)
-    dialogue.watch()
+    dialogue.guard()
     if len(sys.argv) != 3:
         print(__doc__.split("\n\n")[1], file=sys.stderr)
         sys.exit(2)

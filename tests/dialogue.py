@@ -1180,10 +1180,14 @@ def overdue(_, frame):
             command = Path(f"/proc/{pid}/cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
             print(f"  {pid}: {command}")
     sys.stdout.flush()
-    for pid in started:
+    kill(started)
+    sys.exit(1)
+
+
+def kill(pids):
+    for pid in pids:
         with contextlib.suppress(ProcessLookupError):
             os.kill(pid, signal.SIGKILL)
-    sys.exit(1)
 
 
 def adopt_orphans():
@@ -1199,17 +1203,20 @@ def end_descendants():
     """Kills and reaps what is left of the processes the check started."""
     if not sys.platform.startswith("linux"):
         return
-    for pid in descendants(os.getpid()):
-        with contextlib.suppress(ProcessLookupError):
-            os.kill(pid, signal.SIGKILL)
+    kill(descendants(os.getpid()))
     with contextlib.suppress(ChildProcessError):
         while os.waitpid(-1, os.WNOHANG)[0]:
             pass
 
 
-def watch():
-    """Starts the watchdog; should the check's own clean-up then hang,
-    faulthandler prints every thread's stack and ends the process."""
+def guard():
+    """Makes a timeout's SIGTERM or a hang-up end the check as an exception
+    does (ended), and starts the watchdog; should the check's own clean-up
+    then hang, faulthandler prints every thread's stack and ends the
+    process. The checks' scripts call it first."""
+    signal.signal(signal.SIGTERM, ended)
+    if hasattr(signal, "SIGHUP"):
+        signal.signal(signal.SIGHUP, ended)
     if hasattr(signal, "setitimer"):  # not on Windows, where faulthandler alone ends it
         signal.signal(signal.SIGALRM, overdue)
         signal.setitimer(signal.ITIMER_REAL, CHECK_SECONDS)
@@ -1220,19 +1227,13 @@ def ended(number, _):
     """A timeout's or an interrupted run's SIGTERM, or a hang-up, ends the
     check as an exception does: the program it started is killed and its
     folder goes. A child that Popen is still starting is no Popen's yet,
-    and is killed here."""
-    for children in Path("/proc/self/task").glob("*/children"):
-        for pid in children.read_text().split():
-            with contextlib.suppress(ProcessLookupError):
-                os.kill(int(pid), signal.SIGKILL)
+    and is killed here, with whatever it started."""
+    kill(descendants(os.getpid()))
     sys.exit(128 + number)
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, ended)
-    if hasattr(signal, "SIGHUP"):
-        signal.signal(signal.SIGHUP, ended)
-    watch()
+    guard()
     try:
         main(sys.argv[1:])
     except Mistake as mistake:

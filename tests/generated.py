@@ -12,7 +12,6 @@ finds. A failure prints its smallest input as a row of tests/dialogue.table.
 The interpreter needs Hypothesis (Debian's python3-hypothesis); without it
 the test is skipped, with status 77."""
 
-import signal
 import sys
 
 import dialogue
@@ -127,8 +126,5 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, dialogue.ended)
-    if hasattr(signal, "SIGHUP"):
-        signal.signal(signal.SIGHUP, dialogue.ended)
-    dialogue.watch()
+    dialogue.guard()
     sys.exit(main(sys.argv[1:]))
