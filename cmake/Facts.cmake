@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 #
 # The program's facts, read from src/linearsearch.cpp, their one source,
-# without its comments: the list, the prompt, the error lines and the exit statuses; and the size of
-# the blocks in which the C runtime reads standard input, which no source
-# states. The build includes it, and its templates name them
+# without its comments: the list, the prompt, the error lines, the exit
+# statuses and the width of the integer read; the Windows program's; and
+# the size of the blocks in which the C runtime reads standard input,
+# which no source states. The build includes it, and its templates name them
 # (@LINEARSEARCH_LIST@, …), with the README's table of unusual input made
 # into theirs; `cmake -P cmake/Facts.cmake` prints the facts, NAME=VALUE a
 # line, for the tests (tests/dialogue.py).
@@ -19,16 +20,16 @@ cmake_path(SET linearsearch_source NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src/l
 # where GCC is missing, as beside Visual Studio, its compiler's /EP drops
 # the comments too, expanding the headers before the program's own text.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(linearsearch_preprocess "${CMAKE_CXX_COMPILER}" -fpreprocessed -E -P -x c++)
+  set(LINEARSEARCH_GXX "${CMAKE_CXX_COMPILER}")
 else()
   find_program(LINEARSEARCH_GXX NAMES g++ DOC "GCC's C++ compiler, whose preprocessor reads the program's facts")
-  if(LINEARSEARCH_GXX)
-    set(linearsearch_preprocess "${LINEARSEARCH_GXX}" -fpreprocessed -E -P -x c++)
-  elseif(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
-    set(linearsearch_preprocess "${CMAKE_CXX_COMPILER}" /nologo /EP /TP)
-  else()
-    message(FATAL_ERROR "The program's facts are read with GCC's preprocessor: install g++")
-  endif()
+endif()
+if(LINEARSEARCH_GXX)
+  set(linearsearch_preprocess "${LINEARSEARCH_GXX}" -fpreprocessed -E -P -x c++)
+elseif(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+  set(linearsearch_preprocess "${CMAKE_CXX_COMPILER}" /nologo /EP /TP)
+else()
+  message(FATAL_ERROR "The program's facts are read with GCC's preprocessor: install g++")
 endif()
 execute_process(COMMAND ${linearsearch_preprocess} "${linearsearch_source}"
   OUTPUT_VARIABLE linearsearch_text COMMAND_ERROR_IS_FATAL ANY)
