@@ -48,13 +48,10 @@ fi
 version=$1 out=$2 archive=${3-}
 top=$(cd "$(dirname "$0")/.." && pwd -P)
 name=linearsearch-$version
-if [ -n "$rebuild" ]; then
-  missing=$(bash "$top/packaging/install-build-packages.sh" --check-rebuild) ||
-    fail "the rebuild needs these Debian packages, which packaging/install-build-packages.sh --rebuild installs (as root): ${missing//$'\n'/ }"
-else
-  missing=$(bash "$top/packaging/install-build-packages.sh" --check) ||
-    fail "the release needs these Debian packages, which packaging/install-build-packages.sh installs (as root): ${missing//$'\n'/ }"
-fi
+what=release check=--check installs=packaging/install-build-packages.sh
+[ -z "$rebuild" ] || { what=rebuild check=--check-rebuild installs+=" --rebuild"; }
+missing=$(bash "$top/packaging/install-build-packages.sh" "$check") ||
+  fail "the $what needs these Debian packages, which $installs installs (as root): ${missing//$'\n'/ }"
 
 # The builds and the tests run under TMPDIR.
 bash "$top/packaging/path-check.sh" "$caller_tmp" "release.sh: TMPDIR" || exit 1
