@@ -173,7 +173,7 @@ git -C "$work/clone" archive --prefix="linearsearch-$version/" HEAD | gzip -n >"
 tar -xOzf "$work/filled.tar.gz" "linearsearch-$version/doc/ref.dat" | grep -q HEAD ||
   fail "git archive in the clone did not fill doc/ref.dat in"
 refused "the source archive is not, byte for byte, git archive of commit" "${release[@]}" "$work/filled.tar.gz"
-echo '* -export-subst -export-ignore -text -ident -filter -working-tree-encoding' >"$work/clone/.git/info/attributes"
+echo '* -export-subst' >"$work/clone/.git/info/attributes"
 git -C "$work/clone" -c tar.umask=022 archive --prefix="linearsearch-0.0.0/" HEAD | gzip -n >"$work/kept.tar.gz"
 rm "$work/clone/.git/info/attributes"
 refused "version 0.0.0 is not the version the source carries" packaging/release.sh 0.0.0 "$work/out" "$work/kept.tar.gz"
