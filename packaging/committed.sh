@@ -4,8 +4,9 @@
 #
 # Fails, naming them, when tracked files of the checkout CHECKOUT have
 # changes, staged or not, or are marked so that git does not look for
-# them: CI and the release check a commit, which would leave them out. The checkout may belong to another user than the caller,
-# as in a CI container, and is trusted. WHO begins the message.
+# them: CI and the release check a commit, which would leave them out.
+# The checkout may belong to another user than the caller, as in a CI
+# container, and is trusted. WHO begins the message.
 #
 #   packaging/committed.sh CHECKOUT WHO
 

@@ -8,9 +8,10 @@
 # (CMake then finds no package under the compiler's library folder, a [
 # or ] stops it from making a build's custom targets, windres runs its
 # preprocessor through the shell with the path unquoted, which a ( or )
-# breaks, and they fall short in other ways), nor wine, which runs the Windows program
-# there, with those that a Windows path cannot hold. packaging/release.sh
-# checks its TMPDIR with it, and .ci/run its checkout, before any build;
+# breaks, and they fall short in other ways), nor wine, which runs the
+# Windows program there, with those that a Windows path cannot hold.
+# packaging/release.sh checks its TMPDIR with it, and .ci/run its
+# checkout, before any build;
 # tests/release/refusals.sh tries each character, and
 # tools/path-characters.sh every other printable one.
 #

@@ -10,7 +10,8 @@
 # each line of the log with the seconds since the root was begun; and
 # prints the seconds of each part: the root, then each step that .ci/run
 # announces (+), the install of the build packages among them, and each
-# check that it runs beside the steps, with its own seconds. Nothing that .ci/run started may outlive it.
+# check that it runs beside the steps, with its own seconds. Nothing that
+# .ci/run started may outlive it.
 #
 #   tools/ci-in-fresh-debian.sh [CHECKOUT]
 #

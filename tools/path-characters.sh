@@ -7,7 +7,7 @@
 # a rebuild of the commit's release each, and fails naming each character
 # whose rebuild fails or gives other bytes than the plain one. It finds a
 # character missing from path-check.sh's list, which refusals.sh, trying
-# only the list, cannot. About 5 s a rebuild on a fast machine; as root:
+# only the list, cannot. Each character costs two rebuilds; as root:
 #
 #   tools/path-characters.sh VERSION [CHARACTERS]
 #
