@@ -13,26 +13,71 @@
 include_guard(GLOBAL)
 include("${CMAKE_CURRENT_LIST_DIR}/TextFiles.cmake")
 
-cmake_path(SET linearsearch_source NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src/linearsearch.cpp")
-# The source as the compiler reads it, without its comments: GCC's
-# preprocessor, with -fpreprocessed, drops them and expands nothing, so no
-# comment that quotes the code can stand for it. Clang has no such mode;
-# where GCC is missing, as beside Visual Studio, its compiler's /EP drops
-# the comments too, expanding the headers before the program's own text.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(LINEARSEARCH_GXX "${CMAKE_CXX_COMPILER}")
+# The source, SOURCE where `cmake -P` is given one, as every build and the
+# proof read it: it holds no preprocessor directive but #include <header>,
+# and no line ends in a backslash, which would join it to the next, so no
+# conditional or macro can give one reader another text than the others.
+# With those refused, its text without the comments is what the compiler
+# reads, and no comment that quotes the code can stand for it. A raw string
+# literal, which this reader does not take, is refused too.
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED SOURCE)
+  set(linearsearch_source "${SOURCE}")
 else()
-  find_program(LINEARSEARCH_GXX NAMES g++ DOC "GCC's C++ compiler, whose preprocessor reads the program's facts")
+  cmake_path(SET linearsearch_source NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src/linearsearch.cpp")
 endif()
-if(LINEARSEARCH_GXX)
-  set(linearsearch_preprocess "${LINEARSEARCH_GXX}" -fpreprocessed -E -P -x c++)
-elseif(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
-  set(linearsearch_preprocess "${CMAKE_CXX_COMPILER}" /nologo /EP /TP)
-else()
-  message(FATAL_ERROR "The program's facts are read with GCC's preprocessor: install g++")
-endif()
-execute_process(COMMAND ${linearsearch_preprocess} "${linearsearch_source}"
-  OUTPUT_VARIABLE linearsearch_text COMMAND_ERROR_IS_FATAL ANY)
+file(READ "${linearsearch_source}" linearsearch_text)
+linearsearch_text_lines(linearsearch_lines "${linearsearch_text}")
+set(linearsearch_number 0)
+foreach(line IN LISTS linearsearch_lines)
+  math(EXPR linearsearch_number "${linearsearch_number} + 1")
+  linearsearch_text_restore(line)
+  set(where "${linearsearch_source}:${linearsearch_number}")
+  # # and its digraph %:, wherever they stand, as a comment before one is
+  # but white space to the preprocessor.
+  if(line MATCHES "#|%:" AND NOT line MATCHES "^#include <[a-z]+>$")
+    message(FATAL_ERROR "${where}: a # outside an #include <header> line: the source holds no other "
+      "preprocessor directive, so that every build and the proof read one text: ${line}")
+  elseif(line MATCHES "\\\\\r?$")
+    message(FATAL_ERROR "${where}: a line that ends in a backslash, which joins it to the next: ${line}")
+  endif()
+endforeach()
+# The text without its comments, each made a blank. (Each if() holds one
+# MATCHES: CMake works out every one in a condition, and each sets, or
+# clears, CMAKE_MATCH_0.)
+set(linearsearch_code "")
+set(rest "${linearsearch_text}")
+while(NOT rest STREQUAL "")
+  if(rest MATCHES "^//[^\n]*")
+    set(kept " ")
+  elseif(rest MATCHES "^/[*]")
+    string(FIND "${rest}" "*/" end)
+    if(end LESS 2)
+      message(FATAL_ERROR "${linearsearch_source}: a comment that does not end")
+    endif()
+    math(EXPR end "${end} + 2")
+    string(SUBSTRING "${rest}" 0 ${end} CMAKE_MATCH_0)
+    set(kept " ")
+  elseif(rest MATCHES "^([^/\"']+|/)")
+    set(kept "${CMAKE_MATCH_0}")
+  elseif(rest MATCHES "^'")
+    if(linearsearch_code MATCHES "(^|[^0-9A-Za-z_.])[.]?[0-9][0-9A-Za-z_.']*$")
+      set(CMAKE_MATCH_0 "'") # in a number, it separates digits
+    elseif(NOT rest MATCHES "^'([^'\\\\\n]|\\\\.)*'")
+      message(FATAL_ERROR "${linearsearch_source}: a character literal that does not end")
+    endif()
+    set(kept "${CMAKE_MATCH_0}")
+  elseif(linearsearch_code MATCHES "(^|[^0-9A-Za-z_])(u8|u|U|L)?R$")
+    message(FATAL_ERROR "${linearsearch_source}: a raw string literal, which the facts' reader does not take")
+  elseif(rest MATCHES "^\"([^\"\\\\\n]|\\\\.)*\"")
+    set(kept "${CMAKE_MATCH_0}")
+  else()
+    message(FATAL_ERROR "${linearsearch_source}: a string literal that does not end")
+  endif()
+  string(APPEND linearsearch_code "${kept}")
+  string(LENGTH "${CMAKE_MATCH_0}" length)
+  string(SUBSTRING "${rest}" ${length} -1 rest)
+endwhile()
+set(linearsearch_text "${linearsearch_code}")
 # The fact NAME, the first group of PATTERN in the source.
 function(linearsearch_fact name pattern)
   if(NOT linearsearch_text MATCHES "${pattern}")

@@ -35,6 +35,7 @@
 /*@ requires \forall integer i; 0 <= i < count ==>
       (\forall integer j; 0 <= j < i ==> run[j] != value) ==>
       \valid_read(run + i);
+    terminates \true;
     assigns \nothing;
     behavior found:
       assumes \exists integer i; 0 <= i < count && run[i] == value;
