@@ -463,7 +463,8 @@ def source_facts():
         printed = subprocess.run([cmake, "-P", str(FACTS)], capture_output=True, text=True,
                                  check=True, timeout=RUN_SECONDS).stdout
     except (OSError, subprocess.SubprocessError) as error:
-        raise Mistake(f"{FACTS} cannot read the program's facts: {error}") from error
+        said = getattr(error, "stderr", None) or ""
+        raise Mistake(f"{FACTS} cannot read the program's facts: {error}\n{said.strip()}") from error
     facts = dict(line.split("=", 1) for line in printed.split("\n") if "=" in line)
     return {"list": [int(value) for value in facts["LIST"].split(",")],
             "prompt": facts["PROMPT"],
