@@ -83,6 +83,13 @@ CASES = [
      "## {next} - 2106-02-07\n\n- A change.\n\nNEWEST", None),
     ("the day after it", "NEWEST",
      "## {next} - 2106-02-08\n\n- A change.\n\nNEWEST", "## {next} - 2106-02-08"),
+    ("a NUL, which would end the reading of what follows", "NEWEST",
+     "## {next} - {year}-01-01\n\n- A\0 change.\n### not a form of the changelog\n\nProse.\n\n"
+     "## 0.9.9 - 1970-01-01\n\n- A change.\n\nNEWEST", "- A\0 change."),
+    ("a carriage return within a line", "NEWEST", "## {next} - {year}-01-01\n\n- A\rchange.\n\nNEWEST",
+     "- A\rchange."),
+    ("a tab", "NEWEST", "## {next} - {year}-01-01\n\n- A\tchange.\n\nNEWEST", "- A\tchange."),
+    ("line ends CR LF", "NEWEST", "## {next} - {year}-01-01\r\n\r\n- A change.\r\n\r\nNEWEST", None),
     ("a dated entry beside items under Unreleased", "NEWEST",
      "## Unreleased\n\n- A change.\n\n## {next} - {year}-01-01\n\n- A change.\n\nNEWEST",
      "## Unreleased"),
@@ -143,7 +150,7 @@ def main(cmake, version):
             elif old == "NEWEST":
                 copy = copy.replace(newest, new.replace("NEWEST", newest), 1)
             path = Path(tmp, "CHANGELOG.md")
-            path.write_text(copy, encoding="utf-8")
+            path.write_bytes(copy.encode())
             carried = version if not old else values["next"] if f"## {values['next']} - " in copy \
                 else after_newest
             status, message = configure(cmake, path, carried, tmp)
@@ -152,7 +159,7 @@ def main(cmake, version):
                 expected = "read"
             else:
                 fault = fault.replace("NEWEST", newest)
-                number = copy.splitlines().index(fault) + 1
+                number = copy.split("\n").index(fault) + 1
                 expected = f"stopped at CHANGELOG.md:{number}"
                 ok = status != 0 and f"CHANGELOG.md:{number}:" in message
             print(f"{'ok' if ok else 'FAILED'}: {name}: {expected}")
