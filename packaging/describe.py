@@ -11,12 +11,14 @@
       for a Debian package, required by it (from its Depends, with the range
       stated there); and the SHA-256 of each file in the package.
 
-  describe.py buildinfo VERSION COMMIT FILE...
-      prints, in the form of Debian's .buildinfo files, the commit released,
-      the SHA-256 and size of each FILE and the environment it was built in: every Debian package
-      installed on the machine, with its exact version, from dpkg-query. It
-      is a record of the build machine, so it differs from one machine to
-      the next, where the packages do not.
+  describe.py buildinfo VERSION BUILD-PACKAGES FILE...
+      prints the .buildinfo of the files FILE..., as dpkg-genbuildinfo
+      writes one: the SHA-256 (with MD5 and SHA-1) and size of each, and
+      Installed-Build-Depends, the exact version of each Debian package that
+      the build uses, BUILD-PACKAGES (a comma-separated list), with
+      build-essential and the essential packages, and each package that
+      they depend on, as installed on the machine. The build's date, which
+      dpkg-genbuildinfo adds, is left out.
 
 Nothing in either depends on the time or on chance, so that two runs on
 the same packages and the same machine give the same bytes.
@@ -25,10 +27,12 @@ the same packages and the same machine give the same bytes.
 import hashlib
 import io
 import json
+import os
 import re
 import subprocess
 import sys
 import tarfile
+import tempfile
 import urllib.parse
 import zipfile
 
@@ -158,33 +162,26 @@ def sbom(path, version, commit, runtime_packages=None):
     return json.dumps(bom, indent=2, ensure_ascii=False) + "\n"
 
 
-def buildinfo(version, commit, files):
-    native = subprocess.run(["dpkg", "--print-architecture"], check=True,
-                            capture_output=True, text=True).stdout.strip()
-    fields = "${db:Status-Status}\t${Package}\t${Architecture}\t${Version}\n"
-    installed = sorted(tuple(line.split("\t")[1:])
-                       for line in dpkg_query("-W", f"-f={fields}").splitlines()
-                       if line.startswith("installed\t"))
-    checksums = []
-    for path in files:
-        with open(path, "rb") as file:
-            data = file.read()
-        checksums.append(f" {hashlib.sha256(data).hexdigest()} {len(data)} {path.rsplit('/', 1)[-1]}")
-    depends = [f" {name}{'' if arch in (native, 'all') else ':' + arch} (= {package_version})"
-               for name, arch, package_version in installed]
-    return "\n".join([
-        "Format: 1.0",
-        "Source: linearsearch",
-        "Binary: linearsearch",
-        f"Version: {version}",
-        f"Source-Commit: {commit}",
-        "Checksums-Sha256:",
-        *checksums,
-        "Build-Origin: Debian",
-        f"Build-Architecture: {native}",
-        "Installed-Build-Depends:",
-        ",\n".join(depends),
-    ]) + "\n"
+def buildinfo(version, build_packages, files):
+    with tempfile.TemporaryDirectory(prefix="buildinfo.") as folder:
+        debian = os.path.join(folder, "debian")
+        os.mkdir(debian)
+        with open(os.path.join(debian, "control"), "w", encoding="utf-8") as control:
+            control.write(f"Source: linearsearch\nBuild-Depends: {build_packages}\n")
+        with open(os.path.join(debian, "changelog"), "w", encoding="utf-8") as changelog:
+            changelog.write(f"linearsearch ({version}) unstable; urgency=medium\n\n  * A release.\n\n"
+                            " -- linearsearch <maintainers@linearsearch.invalid>  Thu, 01 Jan 1970 00:00:00 +0000\n")
+        # Each file lies in the folder of the first.
+        uploads = os.path.dirname(os.path.abspath(files[0]))
+        with open(os.path.join(debian, "files"), "w", encoding="utf-8") as listed:
+            for path in files:
+                if os.path.dirname(os.path.abspath(path)) != uploads:
+                    sys.exit(f"describe.py: {path} is not in {uploads}, beside {files[0]}")
+                listed.write(f"{os.path.basename(path)} - -\n")
+        written = subprocess.run(["dpkg-genbuildinfo", "--build=binary", "-O", f"-u{uploads}"],
+                                 cwd=folder, check=True, capture_output=True, text=True).stdout
+    return "".join(line for line in written.splitlines(keepends=True)
+                   if not line.startswith("Build-Date: "))
 
 
 def main(argv):

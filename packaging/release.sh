@@ -214,7 +214,11 @@ for package in "${packages[@]}"; do
   files+=("$file")
 done
 [ -n "$rebuild" ] || step bash "$tree/tests/release/packages.sh" "$version" "$work/dist" "$tree/build"
-python3 "$tree/packaging/describe.py" buildinfo "$version" "$commit" "${files[@]}" >"$work/dist/$name.buildinfo"
+# The .buildinfo: what the rebuild's packages, the packages that make these
+# bytes, bring, as installed here.
+build_packages=$(bash "$tree/packaging/install-build-packages.sh" --list | sed -n 's/^rebuild: //p')
+python3 "$tree/packaging/describe.py" buildinfo "$version" "${build_packages// /, }" "${files[@]}" \
+  >"$work/dist/$name.buildinfo"
 {
   cat "$work/source/RELEASE-NOTES.md"
   printf '\nMade from commit %s.\n' "$commit"
