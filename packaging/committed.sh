@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 #
 # Fails, naming them, when tracked files of the checkout CHECKOUT have
-# changes, staged or not, or are marked so that git does not look for
-# them: CI and the release check a commit, which would leave them out.
+# changes, staged or not, as git status sees them: CI and the release
+# check a commit, which would leave them out.
 # The checkout may belong to another user than the caller, as in a CI
 # container, and is trusted. WHO begins the message.
 #
@@ -15,13 +15,6 @@ set -euo pipefail
 export GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0=$1
 git -C "$1" rev-parse --verify --quiet 'HEAD^{commit}' >/dev/null 2>&1 || {
   echo "$2: $1 is no git checkout with a commit, which CI and the release check" >&2
-  exit 1
-}
-# git status does not look at what an index entry marks skip-worktree or
-# assume-unchanged (lower case in git ls-files -v).
-hidden=$(git -C "$1" -c core.quotePath=false ls-files -v | sed -n 's/^[a-zS] //p')
-[ -z "$hidden" ] || {
-  echo "$2: these tracked files are marked skip-worktree or assume-unchanged, so that git status cannot tell whether they have changes; clear the marks first (git update-index --no-skip-worktree --no-assume-unchanged FILE): ${hidden//$'\n'/ }" >&2
   exit 1
 }
 changed=$(git -C "$1" -c core.quotePath=false status --porcelain --untracked-files=no | cut -c4-)

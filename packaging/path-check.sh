@@ -2,36 +2,40 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# Fails, naming the character, when PATH cannot be a folder that the
-# builds and the tests work in: it must be absolute, and hold none of the
-# characters below, with which the build tools cannot work in a folder
-# (CMake then finds no package under the compiler's library folder, a [
-# or ] stops it from making a build's custom targets, windres runs its
-# preprocessor through the shell with the path unquoted, which a ( or )
-# breaks, and they fall short in other ways), nor wine, which runs the
-# Windows program there, with those that a Windows path cannot hold.
-# packaging/release.sh checks its TMPDIR with it, and .ci/run its
-# checkout, before any build;
-# tests/release/refusals.sh tries each character, and
-# tools/path-characters.sh every other printable one.
+# Fails, naming the cause, when PATH is not a folder that the builds and
+# the tests are shown to work in: an absolute path of at most 128
+# characters, each an ASCII letter or digit, a blank, or one of
+# / . _ + , = @ % ^ ! & { } ~ -. Those are the characters and the length
+# that a release and the Windows build's tests under wine were run with.
+# Others break a tool: CMake stops at a [ or ], windres runs its
+# preprocessor through the shell with the path unquoted, Ninja cannot lex
+# a carriage return, and wine cannot open a working folder whose Windows
+# path passes 260 characters. packaging/release.sh checks its TMPDIR with
+# it, and .ci/run its checkout, before any build; tests/release/refusals.sh
+# tries every other printable character, some others, and a longer path.
 #
-#   packaging/path-check.sh PATH WHAT      WHAT names the folder in the message
-#   packaging/path-check.sh --characters   prints the characters, each ended by NUL
+#   packaging/path-check.sh PATH WHAT   WHAT names the folder in the message
+#   packaging/path-check.sh --allowed   prints the characters allowed, as a
+#                                       bracket expression's inside
 
 set -euo pipefail
-characters=('$' "\\" ';' $'\n' $'\t' '"' "'" '`' '#' '*' '?' '<' '>' '|' ':' '[' ']' '(' ')')
-if [ "$*" = --characters ]; then
-  printf '%s\0' "${characters[@]}"
+export LC_ALL=C
+allowed='A-Za-z0-9 /._+,=@%^!&{}~-'
+longest=128
+if [ "$*" = --allowed ]; then
+  printf '%s\n' "$allowed"
   exit 0
 fi
-[ $# -eq 2 ] || { echo "usage: packaging/path-check.sh PATH WHAT | --characters" >&2; exit 2; }
+[ $# -eq 2 ] || { echo "usage: packaging/path-check.sh PATH WHAT | --allowed" >&2; exit 2; }
 path=$1 what=$2
 fail() {
   echo "$what: $*" >&2
   exit 1
 }
-[[ $path == /* ]] || fail "not an absolute path: $path"
-for character in "${characters[@]}"; do
-  [[ $path != *"$character"* ]] ||
-    fail "the path holds the character ${character@Q}, with which the builds and the tests cannot work: $path"
-done
+[[ $path == /* ]] || fail "not an absolute path: ${path@Q}"
+other=${path//[$allowed]/}
+first=${other:0:1}
+[ -z "$other" ] ||
+  fail "the path holds the character ${first@Q}, which the builds and the tests are not shown to work with (they are with ASCII letters and digits, blanks, and / . _ + , = @ % ^ ! & { } ~ -): ${path@Q}"
+[ ${#path} -le $longest ] ||
+  fail "the path is ${#path} characters long, and the builds and the tests are shown to work in paths of up to $longest: $path"

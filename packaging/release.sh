@@ -8,19 +8,25 @@
 #   packaging/release.sh --rebuild VERSION OUTDIR ARCHIVE
 #                              the same bytes again, without tests or checks
 #
-# 1. Starts itself again under env -i; refuses a checkout with changes, a
-#    TMPDIR that path-check.sh refuses, and an OUTDIR that is not empty.
-# 2. Clones the checkout, makes the source archive with git archive, or
-#    compares ARCHIVE with it byte for byte, and reads the version, notes
-#    and date from the archive's own tree.
-# 3. Runs the windows-x86, release and debian workflows side by side in
-#    the unpacked tree, in a folder of its own under TMPDIR.
+# 1. Starts itself again under env -i; refuses a TMPDIR that path-check.sh
+#    refuses, an OUTDIR that is not empty, and a checkout with changes.
+# 2. Makes the source archive with git archive in a clone of its own, or
+#    takes ARCHIVE, which must be git archive's of its commit where the
+#    checkout holds that commit. It unpacks the archive and hands the rest
+#    to the archive's own release.sh, so that every later step runs the
+#    commit's scripts, whatever the checkout holds by then.
+# 3. That reads the version, notes and date from the archive's tree, and
+#    runs the windows-x86, release and debian workflows side by side in it.
 # 4. Installs and packs each build (tar.gz, .deb, ZIP), every entry dated
 #    from the version's entry; describe.py writes the bills of materials
 #    and the .buildinfo, and tests/release/packages.sh checks the packages.
 # 5. deliver.sh puts them, the notes and SHA256SUMS into OUTDIR with one
 #    rename.
+#
+# Bash reads the whole script before it runs any of it (main, at the end),
+# so an edit to it while it runs changes nothing.
 
+main() {
 set -euo pipefail
 
 # The environment, set anew: a bash started by env -i with these variables
@@ -33,6 +39,10 @@ if [ "$(env -0 | tr '\0\n' '\n ' | grep -vE '^(PWD|OLDPWD|SHLVL|_)=' | sort)" !=
 fi
 caller_tmp=$2
 shift 2
+# --unpacked WORK: this is the archive's own release.sh, in the work folder
+# WORK that the release.sh that made or took the archive owns.
+unpacked=
+[ "${1-}" != --unpacked ] || { unpacked=$2; shift 2; }
 
 fail() {
   echo "release.sh: $*" >&2
@@ -48,13 +58,36 @@ fi
 version=$1 out=$2 archive=${3-}
 top=$(cd "$(dirname "$0")/.." && pwd -P)
 name=linearsearch-$version
-what=release check=--check installs=packaging/install-build-packages.sh
-[ -z "$rebuild" ] || { what=rebuild check=--check-rebuild installs+=" --rebuild"; }
-missing=$(bash "$top/packaging/install-build-packages.sh" "$check") ||
-  fail "the $what needs these Debian packages, which $installs installs (as root): ${missing//$'\n'/ }"
+pids=()
+# Starts a step in a session of its own, which the terminal can neither
+# stop nor signal, so that a signal reaches the release at once.
+start() {
+  setsid "$@" </dev/null &
+  pids+=("$!")
+}
+step() {
+  start "$@"
+  wait "$!"
+}
+for signal in INT TERM HUP; do
+  # shellcheck disable=SC2064 # the signal's number, now
+  trap "echo 'release.sh: interrupted' >&2; exit $((128 + $(kill -l "$signal")))" "$signal"
+done
+if [ -n "$unpacked" ]; then
+  work=$unpacked
+  # On a signal, every step's process group and every wine server of the
+  # folder get SIGTERM; the work folder is the caller's to remove.
+  trap 'stop_steps' EXIT
+  release_unpacked
+  return
+fi
 
 # The builds and the tests run under TMPDIR.
 bash "$top/packaging/path-check.sh" "$caller_tmp" "release.sh: TMPDIR" || exit 1
+[[ $out == /* ]] || out=$PWD/$out
+[ ! -L "$out" ] || fail "$out is a symbolic link: OUTDIR, made by a rename, must be a folder or absent"
+[ ! -e "$out" ] || { [ -d "$out" ] && [ -z "$(ls -A "$out")" ]; } || fail "$out is not an empty folder"
+[ -w "$(dirname "$out")" ] || fail "$(dirname "$out"), where OUTDIR is made, cannot be written"
 
 # git with no setting but the release's own: the checkout may belong to
 # another user, as in a CI container, and is trusted.
@@ -69,56 +102,28 @@ elif [ -z "$archive" ]; then
   fail "$top is no git checkout: release its source archive with packaging/release.sh VERSION OUTDIR ARCHIVE"
 fi
 if [ -z "$archive" ]; then
+  # A plain refusal of what would not be released: nothing of the
+  # checkout but its commit is used.
   bash "$top/packaging/committed.sh" "$top" release.sh || exit 1
 else
   [ -f "$archive" ] || fail "$archive is not a source archive"
   archive=$(cd "$(dirname "$archive")" && pwd)/$(basename "$archive")
 fi
-[[ $out == /* ]] || out=$PWD/$out
-[ ! -L "$out" ] || fail "$out is a symbolic link: OUTDIR, made by a rename, must be a folder or absent"
-[ ! -e "$out" ] || { [ -d "$out" ] && [ -z "$(ls -A "$out")" ]; } || fail "$out is not an empty folder"
-[ -w "$(dirname "$out")" ] || fail "$(dirname "$out"), where OUTDIR is made, cannot be written"
 
 # The work folder, which also takes every temporary file of the tools,
-# goes however the release ends. On a signal, every step's process group
-# and every wine server of the folder get SIGTERM first, and the release
-# exits with the signal's status. The traps are set before mkdir.
-work=$caller_tmp/linearsearch-release.$$.$RANDOM pids=()
-cleanup() {
-  trap '' INT TERM HUP
-  local pid
-  for pid in "${pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || :; done
-  wait
-  [ -n "$work" ] && [ -d "$work" ] || return 0
-  find "$work" -type d -name wineprefix -prune -exec sh "$top/tests/wine.sh" --stop {} wineserver \; 2>/dev/null || :
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for signal in INT TERM HUP; do
-  # shellcheck disable=SC2064 # the signal's number, now
-  trap "echo 'release.sh: interrupted' >&2; exit $((128 + $(kill -l "$signal")))" "$signal"
-done
+# goes however the release ends, once the archive's release.sh, and with
+# it every step, has ended. The traps are set before mkdir.
+work=$caller_tmp/linearsearch-release.$$.$RANDOM
+trap 'stop_steps; [ -z "$work" ] || rm -rf "$work"' EXIT
 mkdir -m 700 "$work" || { work=""; fail "cannot make a folder in TMPDIR, $caller_tmp"; }
-export HOME=$work/home TMPDIR=$work/tmp
-mkdir "$HOME" "$TMPDIR" "$work/dist" "$work/stage"
-# No step depends on the caller's folder, which wine may not take.
+mkdir "$work/dist"
 cd "$work"
-
-# Starts a step in a session of its own, which the terminal can neither
-# stop nor signal, so that a signal reaches the release at once.
-start() {
-  setsid "$@" </dev/null &
-  pids+=("$!")
-}
-step() {
-  start "$@"
-  wait "$!"
-}
 
 echo "== the source archive"
 # The release's own clone, where the archive is made or checked.
 if [ -n "$checkout" ]; then
-  bash "$top/packaging/clone.sh" "$top" "$work/repository" --bare --no-local --no-tags
+  git -c "safe.directory=$top/.git" clone --quiet --bare --no-local --no-tags \
+    --upload-pack="git -c safe.directory='$top' -c safe.directory='$top/.git' upload-pack" -- "$top" "$work/repository"
   # The archive holds the blobs as committed: attributes of the tree that
   # would leave a file out, or write into it what varies with the clone,
   # such as its branch names, are overridden here, which the tree's cannot.
@@ -133,15 +138,15 @@ else
   cp "$archive" "$work/dist/$name.tar.gz"
   gzip -dc "$archive" >"$work/source.tar" || fail "$archive is not a gzipped tar archive"
   commit=$(git get-tar-commit-id <"$work/source.tar") || fail "the source archive names no commit"
+  if [ -n "$checkout" ] && git -C "$work/repository" cat-file -e "$commit^{commit}" 2>/dev/null; then
+    git -C "$work/repository" -c tar.umask=022 archive --format=tar --prefix="$name/" "$commit" |
+      cmp -s - "$work/source.tar" || fail "the source archive is not, byte for byte, git archive of commit $commit"
+    echo "the source archive is git archive of commit $commit"
+  else
+    echo "no checkout here holds commit $commit: the source archive is taken as it is"
+  fi
 fi
 echo "commit $commit"
-if [ -n "$checkout" ] && git -C "$work/repository" cat-file -e "$commit^{commit}" 2>/dev/null; then
-  git -C "$work/repository" -c tar.umask=022 archive --format=tar --prefix="$name/" "$commit" |
-    cmp -s - "$work/source.tar" || fail "the source archive is not, byte for byte, git archive of commit $commit"
-  echo "the source archive is git archive of commit $commit"
-else
-  echo "no checkout here holds commit $commit: the source archive is taken as it is"
-fi
 # Every package holds regular files and folders alone.
 other=$(tar -tvf "$work/source.tar" | grep -v '^[-d]' | head -n 1) || :
 [ -z "$other" ] || fail "the source archive holds what is neither a file nor a folder: $other"
@@ -150,7 +155,37 @@ other=$(tar -tvf "$work/source.tar" | grep -v '^[-d]' | head -n 1) || :
 odd=$(tar --quoting-style=escape -tf "$work/source.tar" | grep -F "\\" | head -n 1) || :
 [ -z "$odd" ] || fail "the source archive holds a name with a line break or a backslash: $odd"
 tar -xmf "$work/source.tar" -C "$work"
+[ -f "$work/$name/packaging/release.sh" ] || fail "the source archive holds no $name/packaging/release.sh"
+step env -i "${environment[@]}" bash "$work/$name/packaging/release.sh" --tmpdir "$caller_tmp" \
+  --unpacked "$work" ${rebuild:+--rebuild} "$version" "$out" "$work/dist/$name.tar.gz"
+}
+
+# Ends every step that is still running, and every wine server of the
+# work folder.
+# shellcheck disable=SC2317 # the traps call it
+stop_steps() {
+  trap '' INT TERM HUP
+  local pid
+  for pid in "${pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || :; done
+  wait
+  [ -n "$work" ] && [ -d "$work" ] || return 0
+  find "$work" -type d -name wineprefix -prune -exec sh "$work/$name/tests/wine.sh" --stop {} wineserver \; 2>/dev/null || :
+}
+
+# The rest of the release, run by the archive's own release.sh, with the
+# archive in $work/dist and its tree beside it.
+release_unpacked() {
 tree=$work/$name
+[ "$tree" = "$top" ] || fail "--unpacked is for the release.sh of the archive unpacked in $work alone"
+what=release check=--check installs=packaging/install-build-packages.sh
+[ -z "$rebuild" ] || { what=rebuild check=--check-rebuild installs+=" --rebuild"; }
+missing=$(bash "$top/packaging/install-build-packages.sh" "$check") ||
+  fail "the $what needs these Debian packages, which $installs installs (as root): ${missing//$'\n'/ }"
+commit=$(gzip -dc "$work/dist/$name.tar.gz" | git get-tar-commit-id)
+export HOME=$work/home TMPDIR=$work/tmp
+mkdir "$HOME" "$TMPDIR" "$work/stage"
+# No step depends on the caller's folder, which wine may not take.
+cd "$work"
 
 # The version, the notes and the date, from the archive's tree.
 cmake -S "$tree" -B "$work/source" -DBUILD_TESTING=OFF >"$work/configure.log" 2>&1 ||
@@ -227,3 +262,7 @@ python3 "$tree/packaging/describe.py" buildinfo "$version" "${build_packages// /
 step bash "$top/packaging/deliver.sh" "$work/dist" "$out"
 echo "release.sh: linearsearch $version, from commit $commit, is in $out:"
 ls -l "$out"
+}
+
+main "$@"
+exit

@@ -8,8 +8,9 @@
 # OUTDIR and nothing in its TMPDIR, and name what it refuses:
 #
 #   - a change to a tracked file, unstaged, and another one staged;
-#   - a TMPDIR that is not absolute, and one whose path holds any of the
-#     characters that the builds or wine cannot take, each tried;
+#   - a TMPDIR that is not absolute, one whose path holds a character
+#     outside path-check.sh's allowed set, each printable one tried and
+#     some others, and one longer than it allows;
 #   - an OUTDIR that is not empty, and one that is a symbolic link to an
 #     empty folder or to nothing;
 #   - the release of X.Y.Z while "## Unreleased" in CHANGELOG.md holds
@@ -23,8 +24,9 @@
 #     in .git/config, a version other than the source's: the archive the
 #     release makes there must be the commit's tree, and its version the
 #     commit's, so the refusal names the commit's version;
-#   - an edit to a script that the index marks skip-worktree, and one it
-#     marks assume-unchanged, which git status does not see;
+#   - a release whose checkout's later scripts are edited, marked
+#     skip-worktree or assume-unchanged so that git status does not see
+#     it: the release runs the archive's own, and refuses the version;
 #   - a commit with a file marked export-subst, and as ARCHIVE the clone's
 #     git archive of it, which fills the file in: the release's own keeps
 #     the committed bytes, as an archive made with the attributes
@@ -92,12 +94,29 @@ refused "src/linearsearch.cpp" "${release[@]}"
 
 TMPDIR_OF_RELEASE=relative refused "not an absolute path" "${release[@]}"
 [ ! -e "$work/clone/relative" ] || fail "a release made the relative TMPDIR it refused"
-mapfile -d '' characters < <(bash "$here/packaging/path-check.sh" --characters)
+# Every printable ASCII character that path-check.sh does not allow, and
+# some others.
+allowed=$(bash "$here/packaging/path-check.sh" --allowed)
+characters=($'\t' $'\n' $'\r' $'\x7f')
+LC_ALL=C
+for code in {32..126}; do
+  # shellcheck disable=SC2059 # the character's escape, as a format
+  printf -v character "\\x$(printf %x "$code")"
+  # shellcheck disable=SC2053 # the allowed set, as a pattern
+  [[ $character == [$allowed] ]] || characters+=("$character")
+done
 for character in "${characters[@]}"; do
   mkdir "$work/tmp$character"
   TMPDIR_OF_RELEASE="$work/tmp$character" refused "the character ${character@Q}" "${release[@]}"
   rm -rf "${work:?}/tmp$character"
 done
+mkdir "$work/tmpé"
+TMPDIR_OF_RELEASE="$work/tmpé" refused "the character \$'\\303'" "${release[@]}"
+rm -rf "${work:?}/tmpé"
+long=$work/$(printf 'x%.0s' {1..128})
+mkdir "$long"
+TMPDIR_OF_RELEASE=$long refused "the path is ${#long} characters long" "${release[@]}"
+rm -rf "$long"
 
 mkdir "$work/full"
 touch "$work/full/notes"
@@ -149,14 +168,20 @@ refused "version 0.0.0 is not the version the source carries, $version " packagi
 git -C "$work/clone" replace -d "$(git -C "$work/clone" rev-parse HEAD:src/linearsearch.cpp)"
 rm "$work/clone/.git/info/attributes"
 
-# Edits that git status does not see, as the index marks the files.
+# Once the archive is made, the release runs the commit's scripts, never
+# the checkout's: edits that git status does not see, as the index marks
+# the files, to scripts that the later steps run change nothing, and the
+# release goes on to refuse the version alone.
 for mark in skip-worktree assume-unchanged; do
-  "${git[@]}" update-index --"$mark" packaging/deliver.sh
-  echo "echo Injected by the checkout >>\"\$1/RELEASE-NOTES.md\"" >>"$work/clone/packaging/deliver.sh"
-  refused "marked skip-worktree or assume-unchanged, so that git status cannot tell whether they have changes; clear the marks first (git update-index --no-skip-worktree --no-assume-unchanged FILE): packaging/deliver.sh" \
-    "${release[@]}"
-  "${git[@]}" update-index --no-"$mark" packaging/deliver.sh
-  "${git[@]}" checkout --quiet -- packaging/deliver.sh
+  for script in install-build-packages.sh version.sh; do
+    "${git[@]}" update-index --"$mark" "packaging/$script"
+    sed -i '2i echo "the checkout'"'"'s $0 ran" >\&2; exit 1' "$work/clone/packaging/$script"
+  done
+  refused "version 0.0.0 is not the version the source carries, $version " packaging/release.sh 0.0.0 "$work/out"
+  for script in install-build-packages.sh version.sh; do
+    "${git[@]}" update-index --no-"$mark" "packaging/$script"
+    "${git[@]}" checkout --quiet -- "packaging/$script"
+  done
 done
 
 # A file that the tree marks export-subst, which git archive in a clone
