@@ -181,7 +181,7 @@ what=release check=--check installs=packaging/install-build-packages.sh
 [ -z "$rebuild" ] || { what=rebuild check=--check-rebuild installs+=" --rebuild"; }
 missing=$(bash "$top/packaging/install-build-packages.sh" "$check") ||
   fail "the $what needs these Debian packages, which $installs installs (as root): ${missing//$'\n'/ }"
-commit=$(gzip -dc "$work/dist/$name.tar.gz" | git get-tar-commit-id)
+commit=$(git get-tar-commit-id <"$work/source.tar")
 export HOME=$work/home TMPDIR=$work/tmp
 mkdir "$HOME" "$TMPDIR" "$work/stage"
 # No step depends on the caller's folder, which wine may not take.

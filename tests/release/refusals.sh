@@ -175,6 +175,7 @@ rm "$work/clone/.git/info/attributes"
 for mark in skip-worktree assume-unchanged; do
   for script in install-build-packages.sh version.sh; do
     "${git[@]}" update-index --"$mark" "packaging/$script"
+    # shellcheck disable=SC2016 # for the script to expand
     sed -i '2i echo "the checkout'"'"'s $0 ran" >\&2; exit 1' "$work/clone/packaging/$script"
   done
   refused "version 0.0.0 is not the version the source carries, $version " packaging/release.sh 0.0.0 "$work/out"
