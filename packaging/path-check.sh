@@ -6,13 +6,14 @@
 # the tests are shown to work in: an absolute path of at most 128
 # characters, each an ASCII letter or digit, a blank, or one of
 # / . _ + , = @ % ^ ! & { } ~ -. Those are the characters and the length
-# that a release and the Windows build's tests under wine were run with.
-# Others break a tool: CMake stops at a [ or ], windres runs its
-# preprocessor through the shell with the path unquoted, Ninja cannot lex
-# a carriage return, and wine cannot open a working folder whose Windows
-# path passes 260 characters. packaging/release.sh checks its TMPDIR with
-# it, and .ci/run its checkout, before any build; tests/release/refusals.sh
-# tries every other printable character, some others, and a longer path.
+# that .ci/run makes its release, tests under wine among it, in: a TMPDIR
+# of 128 characters that holds each of the marks. Others break a tool:
+# CMake stops at a [ or ], windres runs its preprocessor through the shell
+# with the path unquoted, Ninja cannot lex a carriage return, and wine
+# cannot open a working folder whose Windows path passes 260 characters.
+# packaging/release.sh checks its TMPDIR with it, and .ci/run its
+# checkout, before any build; tests/release/refusals.sh tries every other
+# printable character, some others, and a longer path.
 #
 #   packaging/path-check.sh PATH WHAT   WHAT names the folder in the message
 #   packaging/path-check.sh --allowed   prints the characters allowed, as a

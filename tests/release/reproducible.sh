@@ -14,8 +14,9 @@
 #     not: compiler and Debian build flags, gzip's, tar's and zip's
 #     options, SOURCE_DATE_EPOCH, a locale with other digits and sorting,
 #     a time zone east of UTC, and CDPATH;
-#   - with a TMPDIR whose path holds a blank and a letter beyond ASCII,
-#     mounted through disorderfs, which lists every folder's entries in a
+#   - with a TMPDIR whose path holds a blank and every other character
+#     but letters and digits that packaging/path-check.sh allows, mounted
+#     through disorderfs, which lists every folder's entries in a
 #     shuffled order: the whole release, its unpacked source, builds and
 #     installs, works in it.
 #
@@ -55,7 +56,7 @@ GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_NO_REPLACE_OBJECTS=1 \
   --prefix="linearsearch-$version/" "$commit" | cmp -s - "$work/source.tar" ||
   { echo "DIFFERENT: $archive is not git archive of commit $commit"; exit 1; }
 echo "the source archive is git archive of commit $commit"
-tmp="$work/tmp dir é"
+tmp="$work/tmp dir +,=@%^!&{}~-"
 download="$work/the \"release\" é"
 mkdir "$download" "$work/backing" "$tmp"
 cp "$first"/* "$download/"
