@@ -6,11 +6,13 @@
 # where the installs record themselves, installs it into folders of its
 # own and removes each install again with uninstall.cmake, as the README
 # says: what an install wrote and the folders it made go, and nothing else,
-# whatever the folder's path, its spelling or the links on the way; a
-# second install into a folder adds to its record, as does one after an
-# install that failed half-way; an install into a folder whose path cannot
-# be recorded is refused before anything is made; and an uninstall that
-# removes nothing fails. CTest runs it as uninstall.
+# not even a file of the user's written over an installed one, whatever
+# the folder's path, its spelling or the links on the way; a second
+# install into a folder, under any spelling, adds to its record, as does
+# one after an install that failed half-way; an install into a folder
+# whose path cannot be recorded is refused before anything is made; and an
+# uninstall that does not find a file fails, naming it, and keeps it in
+# the record for the next. CTest runs it as uninstall.
 #
 #   tests/uninstall.sh SOURCE
 
@@ -33,6 +35,8 @@ fail() {
 }
 install() { cmake --install "$build" --prefix "$1" >"$work/log" 2>&1; }
 uninstall() { cmake -DPREFIX="$1" -P "$build/uninstall.cmake" >"$work/log" 2>&1; }
+# Whether the last command said TEXT, which CMake may have broken over lines.
+said() { tr -s ' \n' '  ' <"$work/log" | grep -qF "$1"; }
 # What a folder holds, a path a line.
 held() { (cd "$1" && find . -mindepth 1 | LC_ALL=C sort); }
 program=bin/linearsearch
@@ -55,12 +59,34 @@ for case in "plain|plain" "blank and\ttab|blank and\ttab" "br[ack]ets|br[ack]ets
   [ ! -e "$installed" ] || fail "the uninstall of ${spelt@Q} left $(held "$installed" | tr '\n' ' ')"
 done
 
-# A file of the user's beside the install stays, with its folders.
+# A file of the user's beside the install stays, with its folders; so
+# does one that the user wrote over an installed file.
 mkdir -p "$work/user/share/doc/linearsearch"
 echo "the user's" >"$work/user/share/doc/linearsearch/notes.txt"
-{ install "$work/user" && uninstall "$work/user"; } || { cat "$work/log"; fail "the install beside the user's file"; }
-[ "$(held "$work/user")" = $'./share\n./share/doc\n./share/doc/linearsearch\n./share/doc/linearsearch/notes.txt' ] ||
-  fail "the uninstall beside the user's file left $(held "$work/user" | tr '\n' ' ')"
+{ install "$work/user" && echo "the user's" >"$work/user/share/doc/linearsearch/README.md" &&
+  uninstall "$work/user"; } || { cat "$work/log"; fail "the install beside the user's files"; }
+[ "$(held "$work/user")" = $'./share\n./share/doc\n./share/doc/linearsearch\n./share/doc/linearsearch/README.md\n./share/doc/linearsearch/notes.txt' ] ||
+  fail "the uninstall beside the user's files left $(held "$work/user" | tr '\n' ' ')"
+
+# One folder installed into under two spellings, and uninstalled under a
+# third, is one install.
+{ install "$work/u//s/" && install "$work/u/./s" && uninstall "$work/u/s"; } ||
+  { cat "$work/log"; fail "the uninstall of one folder installed into under two spellings"; }
+[ ! -e "$work/u" ] || fail "the uninstall of two spellings left $(held "$work/u" | tr '\n' ' ')"
+
+# An install whose folder was moved away: the uninstall fails, naming the
+# files it did not find, and keeps them in the record, so that it removes
+# them once the folder is back; a link to the folder, moved, names it still.
+{ install "$work/moved" && mv "$work/moved" "$work/away"; } || { cat "$work/log"; fail "the install that is moved"; }
+! uninstall "$work/moved" || fail "the uninstall of a folder moved away succeeded"
+said "were not found" && said "$work/moved/bin/linearsearch" ||
+  { cat "$work/log"; fail "the uninstall of a folder moved away did not name the files it did not find"; }
+mv "$work/away" "$work/moved"
+mkdir "$work/links"
+ln -s "$work/moved" "$work/links/link"
+{ install "$work/links/link" && mv "$work/links/link" "$work/link-moved" && uninstall "$work/link-moved"; } ||
+  { cat "$work/log"; fail "the uninstall through a link moved"; }
+[ ! -e "$work/moved" ] || fail "the uninstall of a folder moved back left $(held "$work/moved" | tr '\n' ' ')"
 
 # A folder named through a link and .., which the kernel resolves to
 # linked/; the user's own bin/linearsearch beside the link, which a reading
@@ -99,7 +125,7 @@ for refused in 'back\slash' 'semi;colon' $'line\nbreak'; do
   if install "$work/refused/$refused/inside"; then
     fail "an install into ${refused@Q} succeeded"
   # CMake wraps its message: the words are looked for across lines.
-  elif ! tr -s ' \n' '  ' <"$work/log" | grep -qF "holds a ;, a \\ or a line break, which CMake's record of an install cannot hold"; then
+  elif ! said "holds a ;, a \\ or a line break, which CMake's record of an install cannot hold"; then
     cat "$work/log"
     fail "an install into ${refused@Q} failed, but not for its path"
   fi
@@ -109,7 +135,7 @@ done
 # An install of which nothing is left, and a folder with no install.
 install "$work/gone" && rm -rf "$work/gone"
 ! uninstall "$work/gone" || fail "an uninstall that removed nothing succeeded"
-grep -q "Nothing was left to remove" "$work/log" || { cat "$work/log"; fail "an uninstall that removed nothing did not say so"; }
+said "were not found" || { cat "$work/log"; fail "an uninstall that removed nothing did not say so"; }
 ! uninstall "$work/never" || fail "an uninstall of a folder with no install succeeded"
 
 [ $failed -eq 0 ] && echo "uninstall.sh: every install removed exactly"
