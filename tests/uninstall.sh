@@ -138,4 +138,9 @@ install "$work/gone" && rm -rf "$work/gone"
 said "were not found" || { cat "$work/log"; fail "an uninstall that removed nothing did not say so"; }
 ! uninstall "$work/never" || fail "an uninstall of a folder with no install succeeded"
 
+# The record of an earlier version, which named installs by their spelling.
+echo "P $work/old" >"$build/installs.txt"
+! uninstall "$work/old" || fail "an uninstall beside an earlier version's record succeeded"
+said "records installs by an earlier version" || { cat "$work/log"; fail "an earlier version's record was not named"; }
+
 [ $failed -eq 0 ] && echo "uninstall.sh: every install removed exactly"
