@@ -79,8 +79,10 @@ echo "the user's" >"$work/user/share/doc/linearsearch/notes.txt"
 # them once the folder is back; a link to the folder, moved, names it still.
 { install "$work/moved" && mv "$work/moved" "$work/away"; } || { cat "$work/log"; fail "the install that is moved"; }
 ! uninstall "$work/moved" || fail "the uninstall of a folder moved away succeeded"
-said "were not found" && said "$work/moved/bin/linearsearch" ||
-  { cat "$work/log"; fail "the uninstall of a folder moved away did not name the files it did not find"; }
+if ! said "were not found" || ! said "$work/moved/bin/linearsearch"; then
+  cat "$work/log"
+  fail "the uninstall of a folder moved away did not name the files it did not find"
+fi
 mv "$work/away" "$work/moved"
 mkdir "$work/links"
 ln -s "$work/moved" "$work/links/link"
