@@ -9,6 +9,13 @@
 #
 #   packaging/install-build-packages.sh          installs what every part lacks
 #   packaging/install-build-packages.sh --test   installs what the test part lacks
+#   packaging/install-build-packages.sh --upgrades
+#                              installs the new versions of installed
+#                              packages that installing every part would
+#                              bring (CI, before the suite)
+#   packaging/install-build-packages.sh --beside
+#                              installs what every part but code lacks
+#                              (CI, beside the suite)
 #   packaging/install-build-packages.sh --list   prints each part's packages
 #   packaging/install-build-packages.sh --check  prints what a release lacks,
 #                                                failing if anything
@@ -30,10 +37,12 @@
 #             and runtime, wine, GoogleTest's sources, and the tools that
 #             pack and check the packages
 #   checks    what CI runs besides: the other compilers and C++ library, the
-#             code's checkers, the reproducibility check's tools (disorderfs
-#             and diffoscope), and Node.js for the checks of the workflows
-#             and the bills of materials, from Debian where the machine has
-#             no node of its own
+#             reproducibility check's tools (disorderfs and diffoscope), and
+#             Node.js for the checks of the workflows and the bills of
+#             materials, from Debian where the machine has no node of its own
+#   code      the checkers of the code, which the suite's source.* checks
+#             run and skip without; CI installs them after the suite, so
+#             that which of those run never depends on an install beside
 #
 # On a bare Debian 12 it adds the i386 architecture, for wine32.
 
@@ -48,10 +57,8 @@ release=(
   "${test[@]}" binutils g++-mingw-w64-i686 googletest util-linux wine wine32:i386
   gzip tar zip unzip dpkg-dev file groff-base lintian devscripts
 )
-checks=(
-  clang libc++-dev libc++abi-dev clang-format clang-tidy shellcheck reuse
-  diffoscope-minimal disorderfs
-)
+checks=(clang libc++-dev libc++abi-dev diffoscope-minimal disorderfs)
+code=(clang-format clang-tidy shellcheck reuse)
 # npm comes from the npm registry (.ci/run fetches it): Debian's brings
 # some 330 packages of its own.
 node=(nodejs ca-certificates)
@@ -61,19 +68,21 @@ case ${1-} in
   echo "test: ${test[*]}"
   echo "release: ${release[*]:${#test[@]}}"
   echo "checks: ${checks[*]} ${node[*]}"
+  echo "code: ${code[*]}"
   exit 0
   ;;
 --check) packages=("${release[@]}") ;;
 --check-rebuild | --rebuild) packages=("${rebuild[@]}") ;;
 --test) packages=("${test[@]}") ;;
-'')
+'' | --upgrades | --beside)
   packages=("${release[@]}" "${checks[@]}")
+  [ "${1-}" = --beside ] || packages+=("${code[@]}")
   if ! command -v node >/dev/null; then
     packages+=("${node[@]}")
   fi
   ;;
 *)
-  echo "usage: packaging/install-build-packages.sh [--list | --check | --check-rebuild | --test | --rebuild]" >&2
+  echo "usage: packaging/install-build-packages.sh [--list | --check | --check-rebuild | --test | --upgrades | --beside | --rebuild]" >&2
   exit 2
   ;;
 esac
@@ -96,7 +105,6 @@ if [[ ${1-} == --check* ]]; then
   exit 0
 fi
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing ${missing[*]}"
   if [[ " ${missing[*]} " == *:i386\ * ]] && ! grep -qx i386 <<<"$(dpkg --print-foreign-architectures)"; then
     dpkg --add-architecture i386
   fi
@@ -105,6 +113,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   # not sync every file it unpacks to the disk, which is most of its time.
   unsafe=()
   [ "${CI-}" != true ] || unsafe=(-o Dpkg::Options::=--force-unsafe-io)
+  if [ "$1" = --upgrades ]; then
+    # apt's own plan: an "Inst" of a package with its installed version in
+    # brackets is an upgrade. wine32:i386, say, needs libc6:i386, and so
+    # libc6 and libc6-dbg, of one version.
+    mapfile -t missing < <(apt-get -s install --no-install-recommends "${missing[@]}" |
+      sed -n 's/^Inst \([^ ]*\) \[.*/\1/p')
+    [ ${#missing[@]} -gt 0 ] || { echo "Nothing installed would be upgraded"; exit 0; }
+    echo "Upgrading ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends --only-upgrade "${unsafe[@]}" "${missing[@]}"
+    exit 0
+  fi
+  echo "Installing ${missing[*]}"
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${unsafe[@]}" "${missing[@]}"
 fi
 # The locale that the tests and the reproducibility check run in.
