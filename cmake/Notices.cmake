@@ -4,9 +4,10 @@
 # linearsearch_install_notices(DESTINATION <dir> [CRLF])
 #
 # Installs the notices of the runtime code that a self-contained program
-# has linked in: for each library, the copyright file of the Debian package
-# that supplied it, as notices/<name>.txt, and the licence texts those files
-# refer to. The GCC runtime (libstdc++ and libgcc) comes under the GCC
+# has linked in: the copyright file of each Debian source package that
+# supplied one of its libraries, once, as notices/<source package>.txt,
+# and the licence texts those files refer to. LINEARSEARCH_NOTICE_<name>
+# names each library's notice, for RELINKING. The GCC runtime (libstdc++ and libgcc) comes under the GCC
 # Runtime Library Exception; glibc, in a static Linux program, under the
 # LGPL 2.1; the mingw-w64 runtime and winpthreads, in the Windows program,
 # under their own permissive licences. The files are read from the build
@@ -42,6 +43,7 @@ function(linearsearch_install_notices)
 
   find_program(LINEARSEARCH_DPKG dpkg)
   set(notices_dir "${PROJECT_BINARY_DIR}/notices")
+  file(REMOVE_RECURSE "${notices_dir}")
   set(record "")
   foreach(name library IN ZIP_LISTS names libraries)
     execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${library}
@@ -59,9 +61,14 @@ function(linearsearch_install_notices)
         "packages leave out its notice: supply it with them")
       continue()
     endif()
-    linearsearch_copy_text("${copyright}" "${notices_dir}/${name}.txt" "${arg_CRLF}")
-    install(FILES "${notices_dir}/${name}.txt"
-      DESTINATION "${arg_DESTINATION}/notices")
+    execute_process(COMMAND dpkg-query -W "-f=\${source:Package}" "${package}"
+      OUTPUT_VARIABLE source COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT EXISTS "${notices_dir}/${source}.txt")
+      linearsearch_copy_text("${copyright}" "${notices_dir}/${source}.txt" "${arg_CRLF}")
+      install(FILES "${notices_dir}/${source}.txt"
+        DESTINATION "${arg_DESTINATION}/notices")
+    endif()
+    set(LINEARSEARCH_NOTICE_${name} "notices/${source}.txt" PARENT_SCOPE)
     string(APPEND record "${name}\t${path}\t${package}\n")
   endforeach()
   file(WRITE "${PROJECT_BINARY_DIR}/runtime-packages.txt" "${record}")

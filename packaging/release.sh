@@ -206,8 +206,9 @@ echo "== the windows-x86, release and debian workflows, side by side${rebuild:+,
 presets=(windows-x86 release debian)
 for preset in "${presets[@]}"; do
   if [ -n "$rebuild" ]; then
+    # The presets' variables for the tests go unused, which is no fault.
     # shellcheck disable=SC2016 # for sh -c to expand
-    start sh -c 'cd "$1" && cmake --preset "$2" -DBUILD_TESTING=OFF && cmake --build --preset "$2"' sh "$tree" "$preset" \
+    start sh -c 'cd "$1" && cmake --preset "$2" -DBUILD_TESTING=OFF --no-warn-unused-cli && cmake --build --preset "$2"' sh "$tree" "$preset" \
       >"$work/$preset.log" 2>&1
   else
     start cmake -E chdir "$tree" cmake --workflow --preset "$preset" >"$work/$preset.log" 2>&1

@@ -232,10 +232,33 @@ check_tarball() {
   has "$(readelf -h "$program")" -E '^ *Type: *DYN ' || fail "$tarball's program is not a static PIE"
   has "$(readelf -d "$program")" '(RELR)' || fail "$tarball's program has no packed relocations"
   local file
-  for file in LICENSE RELINKING notices/libstdc++.txt notices/libgcc.txt notices/glibc.txt \
-    notices/GPL-3.txt notices/LGPL-2.1.txt; do
+  for file in LICENSE RELINKING notices/GPL-3.txt notices/LGPL-2.1.txt; do
     [ -s "$top/share/doc/linearsearch/$file" ] || fail "$tarball holds no $file"
   done
+  check_notices "$tarball" "$top/share/doc/linearsearch/notices" "$builds/release/runtime-packages.txt" GPL-3 LGPL-2.1
+  for file in "$top"/share/doc/linearsearch/notices/*; do
+    grep -qF "notices/${file##*/}" "$top/share/doc/linearsearch/RELINKING" ||
+      fail "$tarball's RELINKING names no notices/${file##*/}"
+  done
+}
+
+# A package's notices, in FOLDER: one for each Debian source package of a
+# library that its build linked in (RUNTIME, its runtime-packages.txt),
+# named by it, and the licence texts given; no two alike.
+check_notices() {
+  local package=$1 folder=$2 runtime=$3 binary expected held
+  shift 3
+  expected=$(
+    while IFS=$'\t' read -r _ _ binary; do
+      dpkg-query -W -f='${source:Package}.txt\n' "$binary"
+    done <"$runtime"
+    printf '%s.txt\n' "$@"
+  )
+  expected=$(LC_ALL=C sort -u <<<"$expected")
+  held=$(cd "$folder" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)
+  [ "$held" = "$expected" ] ||
+    fail "$package's notices are ${held//$'\n'/ }, not ${expected//$'\n'/ }: one notice for each source package"
+  [ -z "$(cd "$folder" && sha256sum -- * | sort | uniq -d -w 64)" ] || fail "$package holds two notices alike"
 }
 
 # The source archive builds the program, as the tarball's RELINKING note
@@ -287,9 +310,9 @@ check_zip() {
   [ -f "${exe[0]}" ] || fail "$zip holds no linearsearch.exe in its folder"
   local folder file
   folder=$(dirname "${exe[0]}")
-  for file in README.txt LICENSE.txt notices/libstdc++.txt notices/libgcc.txt \
-    notices/mingw-w64.txt notices/winpthreads.txt notices/GPL-3.txt; do
-    check_crlf "$folder/$file"
+  check_notices "$zip" "$folder/notices" "$build/runtime-packages.txt" GPL-3
+  for file in README.txt LICENSE.txt "$folder"/notices/*; do
+    check_crlf "$folder/${file#"$folder"/}"
   done
   ! grep -q SPDX "$folder/README.txt" || fail "$zip's README.txt is not plain text for its reader"
   check_versions "$folder/README.txt" "$version"

@@ -80,10 +80,15 @@ fi
     DEB_BUILD_MAINT_OPTIONS=hardening=-all GZIP=--rsyncable TAR_OPTIONS=--blocking-factor=1 \
     ZIPOPT=-D SOURCE_DATE_EPOCH=86400 LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 TZ=Asia/Tokyo \
     bash -c "$rebuild"
-) || {
+) 2>&1 | tee "$work/rebuild.log" || {
   echo "DIFFERENT: the rebuild failed; what it made follows"
   status=1
 }
+# A verifier reads a warning as a fault.
+if grep -F "CMake Warning" "$work/rebuild.log"; then
+  echo "DIFFERENT: the rebuild printed the warnings above"
+  status=1
+fi
 [ -d "$download/rebuilt" ] || exit 1
 
 if ! diff <(cd "$first" && ls -A) <(cd "$download/rebuilt" && ls -A); then
