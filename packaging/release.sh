@@ -137,7 +137,7 @@ if [ -z "$archive" ]; then
 else
   cp "$archive" "$work/dist/$name.tar.gz"
   gzip -dc "$archive" >"$work/source.tar" || fail "$archive is not a gzipped tar archive"
-  commit=$(git get-tar-commit-id <"$work/source.tar") || fail "the source archive names no commit"
+  commit=$(tar_commit) || fail "the source archive names no commit"
   if [ -n "$checkout" ] && git -C "$work/repository" cat-file -e "$commit^{commit}" 2>/dev/null; then
     git -C "$work/repository" -c tar.umask=022 archive --format=tar --prefix="$name/" "$commit" |
       cmp -s - "$work/source.tar" || fail "the source archive is not, byte for byte, git archive of commit $commit"
@@ -158,6 +158,12 @@ tar -xmf "$work/source.tar" -C "$work"
 [ -f "$work/$name/packaging/release.sh" ] || fail "the source archive holds no $name/packaging/release.sh"
 step env -i "${environment[@]}" bash "$work/$name/packaging/release.sh" --tmpdir "$caller_tmp" \
   --unpacked "$work" ${rebuild:+--rebuild} "$version" "$out" "$work/dist/$name.tar.gz"
+}
+
+# The commit that the source archive names. git 2.39 finds none where the
+# folder it runs in has a path of more than 128 characters, as $work may.
+tar_commit() {
+  (cd / && git get-tar-commit-id) <"$work/source.tar"
 }
 
 # Ends every step that is still running, and every wine server of the
@@ -181,7 +187,7 @@ what=release check=--check installs=packaging/install-build-packages.sh
 [ -z "$rebuild" ] || { what=rebuild check=--check-rebuild installs+=" --rebuild"; }
 missing=$(bash "$top/packaging/install-build-packages.sh" "$check") ||
   fail "the $what needs these Debian packages, which $installs installs (as root): ${missing//$'\n'/ }"
-commit=$(git get-tar-commit-id <"$work/source.tar")
+commit=$(tar_commit)
 export HOME=$work/home TMPDIR=$work/tmp
 mkdir "$HOME" "$TMPDIR" "$work/stage"
 # No step depends on the caller's folder, which wine may not take.

@@ -50,7 +50,8 @@ mkdir -m 755 "$work" || { work=""; exit 1; }
 # checkout holds it; the rebuild, which has no checkout, cannot tell.
 archive=$first/linearsearch-$version.tar.gz
 gzip -dc "$archive" >"$work/source.tar"
-commit=$(git get-tar-commit-id <"$work/source.tar")
+# git 2.39 finds no commit id in a folder whose path passes 128 characters.
+commit=$(cd / && git get-tar-commit-id <"$work/source.tar")
 GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_NO_REPLACE_OBJECTS=1 \
   git -c "safe.directory=$here" -c tar.umask=022 -C "$here" archive --format=tar \
   --prefix="linearsearch-$version/" "$commit" | cmp -s - "$work/source.tar" ||
