@@ -187,7 +187,7 @@ what=release check=--check installs=packaging/install-build-packages.sh
 [ -z "$rebuild" ] || { what=rebuild check=--check-rebuild installs+=" --rebuild"; }
 missing=$(bash "$top/packaging/install-build-packages.sh" "$check") ||
   fail "the $what needs these Debian packages, which $installs installs (as root): ${missing//$'\n'/ }"
-commit=$(tar_commit)
+commit=$(tar_commit) || fail "the source archive names no commit"
 export HOME=$work/home TMPDIR=$work/tmp
 mkdir "$HOME" "$TMPDIR" "$work/stage"
 # No step depends on the caller's folder, which wine may not take.
