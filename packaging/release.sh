@@ -175,7 +175,11 @@ stop_steps() {
   for pid in "${pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || :; done
   wait
   [ -n "$work" ] && [ -d "$work" ] || return 0
-  find "$work" -type d -name wineprefix -prune -exec sh "$work/$name/tests/wine.sh" --stop {} wineserver \; 2>/dev/null || :
+  # Not find -exec, which would replace a {} in the path of wine.sh.
+  local prefix
+  find "$work" -type d -name wineprefix -prune -print0 2>/dev/null | while IFS= read -r -d '' prefix; do
+    sh "$work/$name/tests/wine.sh" --stop "$prefix" wineserver 2>/dev/null || :
+  done || :
 }
 
 # The rest of the release, run by the archive's own release.sh, with the
