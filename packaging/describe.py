@@ -90,8 +90,8 @@ def linked_in(runtime_packages):
     with open(runtime_packages, encoding="utf-8") as lines:
         for line in lines:
             name, _, package = line.rstrip("\n").split("\t")
-            version, arch = dpkg_query("-W", "-f=${Version}\t${Architecture}",
-                                       package).split("\t")
+            version, arch, source = dpkg_query(
+                "-W", "-f=${Version}\t${Architecture}\t${source:Package}", package).split("\t")
             components.append({
                 "type": "library",
                 "bom-ref": f"library:{name}",
@@ -100,7 +100,8 @@ def linked_in(runtime_packages):
                 "licenses": [{"expression": LICENCES[name]}],
                 "purl": purl(package, version, arch),
                 "properties": property_list(linking="linked in statically",
-                                            debian_package=package),
+                                            debian_package=package,
+                                            debian_source_package=source),
             })
     return components
 

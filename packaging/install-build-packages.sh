@@ -113,7 +113,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   # not sync every file it unpacks to the disk, which is most of its time.
   unsafe=()
   [ "${CI-}" != true ] || unsafe=(-o Dpkg::Options::=--force-unsafe-io)
-  if [ "$1" = --upgrades ]; then
+  if [ "${1-}" = --upgrades ]; then
     # apt's own plan: an "Inst" of a package with its installed version in
     # brackets is an upgrade. wine32:i386, say, needs libc6:i386, and so
     # libc6 and libc6-dbg, of one version.

@@ -11,8 +11,8 @@
 //       validates each CycloneDX bill of materials against its schema,
 //       strictly, and checks that the package it describes holds, for each
 //       component built into it, the copyright file of the Debian package
-//       that supplied it as the component's notice, and no notice without
-//       its component.
+//       that supplied it as the notice of that package's source package,
+//       and no notice without its component.
 
 import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
@@ -70,14 +70,16 @@ async function checkBoms() {
       // the Windows package.
       let copyright = readFileSync(`/usr/share/doc/${debianPackage}/copyright`, "utf8");
       if (windows) copyright = copyright.replaceAll("\n", "\r\n");
-      const notice = [...fileHashes.keys()].find((name) => name.endsWith(`/notices/${library.name}.txt`));
+      const source = property(library, "debian-source-package");
+      const notice = [...fileHashes.keys()].find((name) => name.endsWith(`/notices/${source}.txt`));
       if (!notice) fail(file, `${library.name}: no notice in the package`);
       else if (fileHashes.get(notice) !== sha256(copyright))
         fail(file, `${library.name}: the notice is not ${debianPackage}'s copyright file`);
     }
     for (const name of fileHashes.keys()) {
       const notice = name.match(/\/notices\/(.*)\.txt$/)?.[1];
-      if (notice && !/^(L?GPL)-/.test(notice) && !libraries.some((l) => l.name === notice))
+      if (notice && !/^(L?GPL)-/.test(notice) &&
+          !libraries.some((l) => property(l, "debian-source-package") === notice))
         fail(file, `the notice ${name} has no component`);
     }
     if (!failures.has(file)) console.log(`${file}: valid, ${libraries.length} runtime components`);
