@@ -33,9 +33,10 @@ for needed in frama-c why3 cmake; do
   command -v "$needed" >/dev/null || { echo "SKIP: no $needed (Debian's frama-c-base, why3 and cmake)"; exit 77; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/proof.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+work=""
+trap '[ -z "$work" ] || rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
+work=$(mktemp -d "${TMPDIR:-/tmp}/proof.XXXXXX")
 
 if [ $faults = yes ]; then
   # Each fault: a name, the Perl that makes it in a copy of the source, and
