@@ -7,12 +7,13 @@
 # has linked in: the copyright file of each Debian source package that
 # supplied one of its libraries, once, as notices/<source package>.txt,
 # and the licence texts those files refer to. LINEARSEARCH_NOTICE_<name>
-# names each library's notice, for RELINKING. The GCC runtime (libstdc++ and libgcc) comes under the GCC
-# Runtime Library Exception; glibc, in a static Linux program, under the
-# LGPL 2.1; the mingw-w64 runtime and winpthreads, in the Windows program,
-# under their own permissive licences. The files are read from the build
-# machine's packages at configure time, so that they are those of the very
-# code linked in. With CRLF the texts get Windows line ends.
+# names each library's notice, for RELINKING. The GCC runtime (libstdc++
+# and libgcc) comes under the GCC Runtime Library Exception; glibc, in a
+# static Linux program, under the LGPL 2.1; the mingw-w64 runtime and
+# winpthreads, in the Windows program, under their own permissive
+# licences. The files are read from the build machine's packages at
+# configure time, so that they are those of the very code linked in. With
+# CRLF the texts get Windows line ends.
 #
 # Each notice's library, the path the compiler links it from and the Debian
 # package that supplied it are also written, a line each and separated by

@@ -122,8 +122,7 @@ cd "$work"
 echo "== the source archive"
 # The release's own clone, where the archive is made or checked.
 if [ -n "$checkout" ]; then
-  git -c "safe.directory=$top/.git" clone --quiet --bare --no-local --no-tags \
-    --upload-pack="git -c safe.directory='$top' -c safe.directory='$top/.git' upload-pack" -- "$top" "$work/repository"
+  bash "$top/packaging/clone.sh" "$top" "$work/repository" --bare --no-local --no-tags
   # The archive holds the blobs as committed: attributes of the tree that
   # would leave a file out, or write into it what varies with the clone,
   # such as its branch names, are overridden here, which the tree's cannot.

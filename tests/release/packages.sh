@@ -311,8 +311,8 @@ check_zip() {
   local folder file
   folder=$(dirname "${exe[0]}")
   check_notices "$zip" "$folder/notices" "$build/runtime-packages.txt" GPL-3
-  for file in README.txt LICENSE.txt "$folder"/notices/*; do
-    check_crlf "$folder/${file#"$folder"/}"
+  for file in "$folder"/README.txt "$folder"/LICENSE.txt "$folder"/notices/*; do
+    check_crlf "$file"
   done
   ! grep -q SPDX "$folder/README.txt" || fail "$zip's README.txt is not plain text for its reader"
   check_versions "$folder/README.txt" "$version"
