@@ -35,9 +35,11 @@ own, shown when the check fails; an error it finds makes the exit status
   locale            every row again, in a locale whose numbers group their
                     digits, de_DE.UTF-8, in LANG and LC_ALL: no answer
                     changes
-  document FILE     every row of the table of unusual input that FILE shows
-                    its reader: README.md, the manual page's source (*.1.in)
-                    or the Windows README's (*.txt.in)
+  document FILE     what the document FILE states of the program's facts,
+                    every answer in its examples and tables run
+                    (document_mistakes)
+  document-faults   each fault of DOCUMENT_FAULTS, made in a copy of its
+                    document, is found
   prompts-first     the prompt arrives before any input is written
   terminal          a user at a pseudo-terminal waits for the prompt, types
                     the row "fourth" and Enter, and sees the answer without
@@ -248,10 +250,12 @@ PROMPT, ROWS = b"", {}
 
 # The tracked files that are code, data or settings, not documents: by
 # their extension, whatever its case, or their name; a script is known by
-# its first line, and the files of folders and files whose names begin
-# with a dot are git's, CI's and reuse's settings.
+# its first line, and files whose own names begin with a dot are git's and
+# the checkers' settings, as is reuse's .reuse/dep5. A file under a folder
+# whose name begins with a dot is a document like any other: GitHub shows
+# .github/README.md as the repository's front page.
 NOT_DOCUMENT = re.compile(r"\.(c|cpp|h|hpp|py|sh|cmake|json|ya?ml|mjs|js|table|rc\.in|manifest\.in)$"
-                          r"|(^|/)CMakeLists\.txt$", re.I)
+                          r"|(^|/)CMakeLists\.txt$|(^|/)\.[^/]*$|(^|/)\.reuse/dep5$", re.I)
 
 
 def document_files():
@@ -274,8 +278,13 @@ def document_files():
             folders[:] = [name for name in folders if name not in (".git", "node_modules", "__pycache__")
                           and not (Path(folder) == ROOT and name == "build")]
             listed += [os.path.relpath(os.path.join(folder, name), ROOT) for name in files]
-    for path in filter(None, listed):
-        if any(part.startswith(".") for part in Path(path).parts) or NOT_DOCUMENT.search(path):
+    yield from documents_among(filter(None, listed))
+
+
+def documents_among(paths):
+    """The paths, relative to the source's folder, that are documents."""
+    for path in paths:
+        if NOT_DOCUMENT.search(path):
             continue
         with contextlib.suppress(OSError), open(Path(ROOT, path), "rb") as file:
             if file.read(2) == b"#!":
@@ -407,19 +416,26 @@ def answer_rows(program, **options):
 
 
 def document_table(path, text):
-    """The table of unusual input that the README, of the text given, shows
-    its reader: each row's input as the reader sees it, and its answer, as
-    written. (The manual page and the Windows README are made from it.)"""
-    if path.endswith(".md"):
-        section = re.search(r"^## Unusual input\n(.*?)(?=^## |\Z)", text, re.M | re.S)
-        lines = [line for line in section.group(1).splitlines() if line.startswith("|")][2:] \
-            if section else []
-        return [tuple(cell.strip() for cell in line.strip("|").split("|", 1)) for line in lines]
-    raise Mistake(f"no reader for the document {path}")
+    """Each row of a table that the Markdown document, of the text given,
+    shows its reader with an answer in it, wherever the table stands: the
+    row's input as the reader sees it, and its answer, as written; and
+    whether it has the table of unusual input. (The manual page and the
+    Windows README are made from the README's.)"""
+    if not path.endswith(".md"):
+        return [], False
+    rows = [tuple(cell.strip() for cell in line.strip().strip("|").split("|", 1))
+            for line in text.splitlines() if table_row(path, line) and ANSWER.search(line)]
+    section = re.search(r"^## Unusual input\n(.*?)(?=^## |\Z)", text, re.M | re.S)
+    return rows, bool(section and any(table_row(path, line) and ANSWER.search(line)
+                                      for line in section.group(1).splitlines()))
 
 
-# An answer, wherever a document shows one.
+# An answer, wherever a document shows one; and one that prose breaks over
+# lines.
 ANSWER = re.compile(r"Element (-?\d+) (?:found at index \d+|not found)")
+BROKEN_ANSWER = re.compile(r"Element\s+-?\d+\s+(?:found\s+at\s+index\s+\d+|not\s+found)")
+# The program, where an example's command line runs it.
+PROGRAM_NAME = re.compile(r"(^|/)linearsearch(\.exe)?$")
 # A run of three or more integers, in prose or in code: the list.
 # A comma with no blank after it before three digits groups a number's
 # digits (1,829,988) and separates nothing.
@@ -500,6 +516,44 @@ def plain_lines(path, text):
     return lines, examples
 
 
+def example_input(path, command):
+    """The input that an example's command line gives the program, as a
+    shell reads it: what `echo WORD... |`, `printf 'FORMAT' |` or a
+    here-string `<<< WORD` sends it, or None where nothing is sent, and the
+    user types it after the prompt; or a string that says why no test can
+    know it (input from a file or another command). A command that does
+    not run the program says so too."""
+    command = re.sub(r"^\s*(\$|>|PS>)\s+", "", command)
+    if path.endswith(".txt.in"):  # cmd.exe's and PowerShell's .\linearsearch
+        command = command.replace(".\\", "./")
+    try:
+        lexer = shlex.shlex(command, posix=True, punctuation_chars="|<>;&")
+        lexer.whitespace_split = True
+        words = list(lexer)
+    except ValueError as error:
+        return f"the command {command!r}, which a shell cannot read: {error}"
+    runs = [index for index, word in enumerate(words) if PROGRAM_NAME.search(word)]
+    if not runs:
+        return f"the line before the answer, {command!r}, is no command that runs the program"
+    at = runs[0]
+    after = words[at + 1:]
+    if at == 0:
+        if after[:1] == ["<<<"] and len(after) == 2:
+            return after[1].encode() + b"\n"
+        if not after:
+            return None
+        return f"the command {command!r}, whose input no test can know"
+    sender = words[:at - 1]
+    if words[at - 1] != "|" or after or any(word in "|<>;&" for word in sender):
+        return f"the command {command!r}, whose input no test can know"
+    if sender[:1] == ["echo"] and not any(word.startswith("-") for word in sender[1:2]):
+        return " ".join(sender[1:]).encode() + b"\n"
+    if sender[:1] == ["printf"] and len(sender) == 2 and "%" not in sender[1]:
+        return re.sub(r"\\([nt\\])", lambda escape: {"n": "\n", "t": "\t", "\\": "\\"}[escape.group(1)],
+                      sender[1]).encode()
+    return f"the command {command!r}, whose input no test can know"
+
+
 def document_facts(path, text):
     """What the document, of the text given, states of the list, the prompt,
     the error lines and the exit statuses that differs from the source
@@ -550,6 +604,15 @@ def document_facts(path, text):
             if stated != statuses[kind]:
                 wrong.append(f"{where(match)}: the exit status {stated}, not the program's "
                              f"{statuses[kind]} {'for an answer written' if kind == 'answered' else 'for a failure'}")
+    # The manual page's list of exit statuses holds the program's two, once
+    # each, and no other.
+    section = re.search(r"^\.SH EXIT STATUS\n(.*?)(?=^\.SH |\Z)", text, re.M | re.S) \
+        if path.endswith(".1.in") else None
+    if section:
+        listed_statuses = re.findall(r"^\.B (.*)$", section.group(1), re.M)
+        if sorted(listed_statuses) != sorted(str(statuses[kind]) for kind in STATUSES):
+            wrong.append(f"{where(section)}: the exit statuses listed, {', '.join(listed_statuses)}, "
+                         f"are not the program's, {facts['answered']} and {facts['failed']}")
     if "errors" in DOCUMENTS.get(path, ()):
         if not errors <= stated_errors:
             wrong.append(f"{path}: states the error lines {', '.join(sorted(errors - stated_errors))} "
@@ -565,73 +628,130 @@ def document_facts(path, text):
     lines, examples = plain_lines(path, text)
     for number, line in enumerate(lines, 1):
         for match in ANSWER.finditer(line):
-            given = match.group(1)
             before = line[:match.start()].lstrip()
             if examples[number - 1] and before and not re.search(r"\s{2,}$", before):
                 if before != prompt:
                     wrong.append(f"{path}:{number}: the prompt {before!r}, not the program's "
                                  f"{prompt!r}")
-                # The input that the command before it echoes into the program.
-                echoed = re.search(r"\becho\s+(\S+)\s*\|", lines[number - 2]) if number > 1 else None
-                if echoed:
-                    given = echoed.group(1)
+                # The input that the command before it sends the program.
+                data = example_input(path, lines[number - 2] if number > 1 else "")
+                if data is None:
+                    data = "a command that sends the program nothing, whose answer a user types after the prompt"
+                if isinstance(data, str):
+                    wrong.append(f"{path}:{number - 1}: {data}")
+                    continue
             elif examples[number - 1] and not before:
                 typed = lines[number - 2].strip() if number > 1 else ""
                 if typed.startswith(prompt):
-                    given = typed[len(prompt):]
+                    data = typed[len(prompt):].encode() + b"\n"
                 else:
                     wrong.append(f"{path}:{number - 1}: the line before the answer is not the "
                                  f"prompt {prompt!r} and what was typed: {typed!r}")
-            elif not examples[number - 1] and not table_row(path, line):
+                    continue
+            elif table_row(path, line):
+                continue  # answer_document runs every row of every table
+            else:
                 wrong.append(f"{path}:{number}: the answer {match.group(0)!r} in prose, where no "
-                             "test runs it: show it in an example of the dialogue, or the table")
+                             "test runs it: show it in an example of the dialogue, or a table")
                 continue
-            cases.append((f"{path}:{number}", given.encode() + b"\n", match.group(0).encode()))
+            cases.append((f"{path}:{number}", data, match.group(0).encode()))
+    # Prose read with its line breaks joined: an answer broken over lines.
+    joined = "\n".join(lines)
+    for match in BROKEN_ANSWER.finditer(joined):
+        if "\n" in match.group(0):
+            wrong.append(f"{path}:{joined.count(chr(10), 0, match.start()) + 1}: the answer "
+                         f"{' '.join(match.group(0).split())!r} in prose, broken over lines, where no "
+                         "test runs it: show it in an example of the dialogue, or a table")
     return wrong, states_list, cases
 
 
 def table_row(path, line):
-    """Whether the line is a row of the README's table of unusual input,
-    which answer_document runs."""
-    return "table" in DOCUMENTS.get(path, ()) and line.startswith("| ")
+    """Whether the line is a row of a table of a Markdown document, which
+    answer_document runs where it holds an answer."""
+    return path.endswith(".md") and line.lstrip().startswith("|")
 
 
-def answer_document(program, path):
-    """Checks what the document states against the source and the program:
-    the list, the prompt, and every answer it shows (document_facts); then,
-    where it has one, runs every row of its table of unusual input: an input
-    in backquotes is typed, then Enter; "end of input" is input that ends
+def document_mistakes(program, path, text):
+    """What the document, of the text given, states that the source and the
+    program do not: the list, the prompt, the error lines and the statuses,
+    and every answer it shows (document_facts), which it runs; and every
+    row of its tables that holds an answer, which it runs too: an input in
+    backquotes is typed, then Enter; "end of input" is input that ends
     before any number. A remark in brackets after the answer is not part of
-    it."""
-    if path not in DOCUMENTS:
-        raise Mistake(f"{path} is no document of {TABLE}")
-    text = Path(ROOT, path).read_text(encoding="utf-8")
+    it. A document marked "table" must have the table of unusual input."""
     wrong, states_list, cases = document_facts(path, text)
     if "list" in DOCUMENTS[path] and not states_list:
         wrong.append(f"{path}: states the fixed list nowhere that the check can read it")
-    for where in wrong:
-        print(f"FAILED: {where}")
-    try:
-        answer_all(program, cases)
-    except Failure as failure:
-        wrong.append(str(failure))
-    if wrong:
-        raise Failure(f"{path} states what the program does not: see above")
-    if "table" not in DOCUMENTS[path]:
-        return
-    table = document_table(path, text)
-    if not table:
-        raise Mistake(f"no table of unusual input in {path}")
-    cases = []
+    table, unusual = document_table(path, text)
+    if "table" in DOCUMENTS[path] and not unusual:
+        wrong.append(f"{path}: no table of unusual input")
     for given, answer in table:
         if re.fullmatch(r"`.*`", given):
             data = given[1:-1].encode() + b"\n"
         elif given == "end of input":
             data = b""
         else:
-            raise Mistake(f"{path}: no input that a test can send in the row {given!r}")
-        cases.append((given, data, re.sub(r" \(.*\)$", "", answer).encode()))
-    answer_all(program, cases)
+            wrong.append(f"{path}: the table's row {given!r}, whose input no test can send")
+            continue
+        cases.append((f"{path}: the row {given}", data, re.sub(r" \(.*\)$", "", answer).encode()))
+    try:
+        answer_all(program, cases)
+    except Failure as failure:
+        wrong.append(str(failure))
+    return wrong
+
+
+# Faults in the documents, each of which the document checks must find:
+# a name, the document, the text put in place of another (or added at
+# the end, where that is empty), and what the finding says. {prompt} is
+# the program's prompt.
+DOCUMENT_FAULTS = [
+    ("another shell form", "README.md", "", "```console\n$ printf '12\\n' | linearsearch\n"
+     "{prompt}Element 9 found at index 3\n```\n", "answered wrongly"),
+    ("a here-string", "README.md", "", "```console\n$ linearsearch <<< 7\n{prompt}Element 9 found at index 3\n```\n",
+     "answered wrongly"),
+    ("input from a file", "README.md", "", "```console\n$ linearsearch < in.txt\n{prompt}Element 9 found at index 3\n```\n",
+     "whose input no test can know"),
+    ("a table elsewhere", "README.md", "", "## More\n\n| Input | Answer |\n|---|---|\n"
+     "| `+4` | Element 9 found at index 3 |\n", "answered wrongly"),
+    ("a line break", "README.md", "", "Typing 4 prints Element 4 found at\nindex 2.\n", "broken over lines"),
+    ("the manual page's exit statuses", "doc/linearsearch.1.in", ".PP\nWhen standard output is a pipe",
+     ".TP\n.B 2\nThe value is not in the list.\n.PP\nWhen standard output is a pipe", "the exit statuses listed"),
+]
+
+
+def document_faults(program):
+    """Makes each of DOCUMENT_FAULTS in a copy of its document's text and
+    checks that the document checks find it; and that a README under a
+    folder whose name begins with a dot is a document."""
+    missed = []
+    for name, path, old, new, expected in DOCUMENT_FAULTS:
+        text = Path(ROOT, path).read_text(encoding="utf-8")
+        new = new.replace("{prompt}", PROMPT.decode())
+        if old and old not in text:
+            raise Mistake(f"the fault {name!r}: {path} holds no {old!r}")
+        text = text.replace(old, new, 1) if old else f"{text}\n{new}"
+        found = [line for line in document_mistakes(program, path, text) if expected in line]
+        print(f"{'ok' if found else 'MISSED'}: {name}: {found[0] if found else expected}")
+        if not found:
+            missed.append(name)
+    if list(documents_among([".github/README.md"])) != [".github/README.md"]:
+        print("MISSED: .github/README.md is no document")
+        missed.append("a README under a dot-folder")
+    if missed:
+        raise Failure(f"the document checks missed: {', '.join(missed)}")
+
+
+def answer_document(program, path):
+    """Checks the document against the source and the program
+    (document_mistakes)."""
+    if path not in DOCUMENTS:
+        raise Mistake(f"{path} is no document of {TABLE}")
+    wrong = document_mistakes(program, path, Path(ROOT, path).read_text(encoding="utf-8"))
+    for where in wrong:
+        print(f"FAILED: {where}")
+    if wrong:
+        raise Failure(f"{path} states what the program does not: see above")
 
 
 def read_exactly(stream, size, seconds, program):
@@ -1059,6 +1179,7 @@ ARGUMENT_CHECKS = {
 CHECKS = {
     "rows": lambda program, *_: answer_rows(program),
     "every-value": every_value,
+    "document-faults": lambda program, *_: document_faults(program),
     "locale": in_locale,
     "prompts-first": prompts_first,
     "terminal": terminal,
