@@ -544,7 +544,7 @@ def example_input(path, command):
             return None
         return f"the command {command!r}, whose input no test can know"
     sender = words[:at - 1]
-    if words[at - 1] != "|" or after or any(word in "|<>;&" for word in sender):
+    if words[at - 1] != "|" or after or any(re.fullmatch(r"[|<>;&]+", word) for word in sender):
         return f"the command {command!r}, whose input no test can know"
     if sender[:1] == ["echo"] and not any(word.startswith("-") for word in sender[1:2]):
         return " ".join(sender[1:]).encode() + b"\n"
