@@ -24,7 +24,9 @@
 set -euo pipefail
 usage="usage: tests/proof.sh [--faults] [--timeout SECONDS] SOURCE-FILE"
 faults=no timeout=10
-[ "${1-}" != --faults ] || { faults=yes; timeout=3; shift; }
+# A fault's false goal takes its prover to the time limit, where a true
+# goal of this function takes tens of milliseconds.
+[ "${1-}" != --faults ] || { faults=yes; timeout=1; shift; }
 [ "${1-}" != --timeout ] || { timeout=${2:?$usage}; shift 2; }
 [ $# -eq 1 ] || { echo "$usage" >&2; exit 2; }
 source=$1
@@ -153,7 +155,7 @@ export HOME=$work XDG_CACHE_HOME=$work/cache WHY3CONFIG=$work/why3.conf
 cd "$work"
 why3 config detect >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
 status=0
-frama-c -wp -wp-rte -wp-prover z3-ce,z3-nobv -wp-timeout "$timeout" -wp-warn-key '*=abort' \
+frama-c -wp -wp-rte -wp-prover z3-ce -wp-timeout "$timeout" -wp-warn-key '*=abort' \
   -kernel-warn-key '*=abort' linearsearch.c client.c >"$work/log" 2>&1 || status=$?
 cat "$work/log"
 goals=$(sed -n 's/^\[wp\] Proved goals: *\([0-9]*\) \/ \([0-9]*\)$/\1 \2/p' "$work/log")
