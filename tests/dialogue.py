@@ -321,10 +321,12 @@ class Program:
             # valgrind makes its temporary files in the check's folder too.
             self.environment["TMPDIR"] = tmp
             # Without --track-origins, which names where an uninitialised
-            # value came from and costs a third of each run: a failure is
-            # found the same, and run again with it by hand to trace.
+            # value came from and costs a third of each run, nor the frames
+            # of inlined calls, which an unoptimised build hardly has and
+            # whose reading slows each start: a failure is found
+            # the same, and run again with them by hand to trace.
             self.memcheck = [valgrind, "--quiet", "--error-exitcode=99", "--leak-check=full",
-                             f"--log-file={self.log}"]
+                             "--read-inline-info=no", f"--log-file={self.log}"]
 
     def argv(self):
         return self.memcheck + self.command
