@@ -10,8 +10,9 @@
 # each line of the log with the seconds since the root was begun; and
 # prints the seconds of each part: the root, then each step that .ci/run
 # announces (+), the install of the build packages among them, and each
-# check that it runs beside the steps, with its own seconds. Nothing that
-# .ci/run started may outlive it.
+# check that it runs beside the steps, with its own seconds; then the
+# processor time that .ci/run took, which on N cores takes at least its
+# N-th part of the seconds. Nothing that .ci/run started may outlive it.
 #
 #   tools/ci-in-fresh-debian.sh [CHECKOUT]
 #
@@ -87,9 +88,13 @@ git clone --quiet "$checkout" "$root/root/linearsearch"
 chown -R 1001:1001 "$root/root/linearsearch"
 
 status=0
-chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-  CI=true "${certificates[@]}" bash -c 'cd /root/linearsearch && bash .ci/run' </dev/null 2>&1 |
-  stamp >>"$log" || status=$?
+# The processor time, user and system, of .ci/run's processes: the time
+# keyword counts every one that ended and was waited for under it (a
+# daemon that outlived its parent, as wine's server may, is not counted).
+TIMEFORMAT='%U %S'
+processor=$({ time chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  HOME=/root CI=true "${certificates[@]}" bash -c 'cd /root/linearsearch && bash .ci/run' </dev/null 2>&1 |
+  stamp >>"$log"; } 2>&1) || status=$?
 sleep 2
 still=$(inside)
 if [ -n "$still" ]; then
@@ -111,6 +116,9 @@ awk '$2 == "+" && !/\(beside the next steps\)$/ {
   }
   { last = $1 }
   END { printf "%5d s  %s\n", last - start, part; printf "%5d s  in all\n", last }' "$log"
+read -r user kernel <<<"${processor##*$'\n'}"
+awk -v user="$user" -v kernel="$kernel" \
+  'BEGIN { printf "%5.0f s  of processor time, user %.0f and system %.0f, by .ci/run\n", user + kernel, user, kernel }'
 tail -n 3 "$log"
 echo "ci-in-fresh-debian.sh: .ci/run ended with status $status; the log is $log"
 exit $status
