@@ -53,12 +53,7 @@ if [ $faults = yes ]; then
       status=1
       continue
     fi
-    if [ "$name" = "an old main under #if 0" ]; then
-      # The facts' reader, as `cmake -P cmake/Facts.cmake` runs it.
-      log=$(cmake -DSOURCE="$work/linearsearch.cpp" -P "$here/../cmake/Facts.cmake" 2>&1) && refused=no || refused=yes
-    else
-      log=$(bash "$0" --timeout "$timeout" "$work/linearsearch.cpp" 2>&1) && refused=no || refused=yes
-    fi
+    log=$(bash "$0" --timeout "$timeout" "$work/linearsearch.cpp" 2>&1) && refused=no || refused=yes
     # CMake breaks its messages' lines.
     if [ "$refused" = yes ] && tr -s ' \n' '  ' <<<"$log" | grep -q -F -- "$expected"; then
       echo "ok: $name: refused ($expected)"
