@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 #
 # The program's facts, read from src/linearsearch.cpp, their one source,
-# without its comments: the list, the prompt, the error lines, the exit
+# once it is shown to be one text for the builds and the proof
+# (tests/proof.sh), without its comments: the list, the prompt, the error lines, the exit
 # statuses and the width of the integer read; the Windows program's; and
 # the size of the blocks in which the C runtime reads standard input,
 # which no source states. The build includes it, and its templates name them
@@ -11,54 +12,46 @@
 # line, for the tests (tests/dialogue.py).
 
 include_guard(GLOBAL)
+cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/TextFiles.cmake")
 
 # The source, SOURCE where `cmake -P` is given one, as every build and the
-# proof read it: it holds no preprocessor directive but #include <header>,
-# and no line ends in a backslash, which would join it to the next, so no
-# conditional or macro can give one reader another text than the others.
-# With those refused, its text without the comments is what the compiler
-# reads, and no comment that quotes the code can stand for it. A raw string
-# literal, which this reader does not take, is refused too.
+# proof read it. Its text without the comments is what the compiler reads
+# where it holds no preprocessor directive but #include <header> and no line
+# joined to the next, so no conditional or macro can give one reader
+# another text than the others; a raw string literal, which this reader
+# does not take, is refused too.
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED SOURCE)
   set(linearsearch_source "${SOURCE}")
 else()
   cmake_path(SET linearsearch_source NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src/linearsearch.cpp")
 endif()
 file(READ "${linearsearch_source}" linearsearch_text)
-linearsearch_text_lines(linearsearch_lines "${linearsearch_text}")
-set(linearsearch_number 0)
-foreach(line IN LISTS linearsearch_lines)
-  math(EXPR linearsearch_number "${linearsearch_number} + 1")
-  linearsearch_text_restore(line)
-  set(where "${linearsearch_source}:${linearsearch_number}")
-  # # and its digraph %:, wherever they stand, as a comment before one is
-  # but white space to the preprocessor.
-  if(line MATCHES "#|%:" AND NOT line MATCHES "^#include <[a-z]+>$")
-    message(FATAL_ERROR "${where}: a # outside an #include <header> line: the source holds no other "
-      "preprocessor directive, so that every build and the proof read one text: ${line}")
-  elseif(line MATCHES "\\\\\r?$")
-    message(FATAL_ERROR "${where}: a line that ends in a backslash, which joins it to the next: ${line}")
-  endif()
-endforeach()
-# The text without its comments, each made a blank. (Each if() holds one
-# MATCHES: CMake works out every one in a condition, and each sets, or
-# clears, CMAKE_MATCH_0.)
+# The text with each comment made a blank, its line breaks kept (code), and
+# with each literal emptied too (bare), where braces and tokens are counted.
+# (Each if() holds one MATCHES: CMake works out every one in a condition,
+# and each sets, or clears, CMAKE_MATCH_0.)
 set(linearsearch_code "")
+set(linearsearch_bare "")
 set(rest "${linearsearch_text}")
 while(NOT rest STREQUAL "")
   if(rest MATCHES "^//[^\n]*")
     set(kept " ")
+    set(bare " ")
   elseif(rest MATCHES "^/[*]")
     string(FIND "${rest}" "*/" end)
     if(end LESS 2)
       message(FATAL_ERROR "${linearsearch_source}: a comment that does not end")
     endif()
     math(EXPR end "${end} + 2")
-    string(SUBSTRING "${rest}" 0 ${end} CMAKE_MATCH_0)
-    set(kept " ")
+    string(SUBSTRING "${rest}" 0 ${end} comment)
+    string(REGEX REPLACE "[^\n]+" "" kept "${comment}")
+    set(kept " ${kept}")
+    set(bare "${kept}")
+    set(CMAKE_MATCH_0 "${comment}")
   elseif(rest MATCHES "^([^/\"']+|/)")
     set(kept "${CMAKE_MATCH_0}")
+    set(bare "${kept}")
   elseif(rest MATCHES "^'")
     if(linearsearch_code MATCHES "(^|[^0-9A-Za-z_.])[.]?[0-9][0-9A-Za-z_.']*$")
       set(CMAKE_MATCH_0 "'") # in a number, it separates digits
@@ -66,17 +59,126 @@ while(NOT rest STREQUAL "")
       message(FATAL_ERROR "${linearsearch_source}: a character literal that does not end")
     endif()
     set(kept "${CMAKE_MATCH_0}")
+    string(REGEX REPLACE "^'.+'$" "''" bare "${kept}")
   elseif(linearsearch_code MATCHES "(^|[^0-9A-Za-z_])(u8|u|U|L)?R$")
     message(FATAL_ERROR "${linearsearch_source}: a raw string literal, which the facts' reader does not take")
   elseif(rest MATCHES "^\"([^\"\\\\\n]|\\\\.)*\"")
     set(kept "${CMAKE_MATCH_0}")
+    set(bare "\"\"")
   else()
     message(FATAL_ERROR "${linearsearch_source}: a string literal that does not end")
   endif()
   string(APPEND linearsearch_code "${kept}")
+  string(APPEND linearsearch_bare "${bare}")
   string(LENGTH "${CMAKE_MATCH_0}" length)
   string(SUBSTRING "${rest}" ${length} -1 rest)
 endwhile()
+
+# Line by line: no directive, no line joined to the next, and at the top
+# level only #include <header> lines, one linearSearch and main, so that
+# the function the proof reads is the one that main calls.
+set(linearsearch_head
+  "std::int32_t linearSearch(const std::int32_t *run, std::int32_t count, std::int32_t value) {")
+linearsearch_text_lines(linearsearch_lines "${linearsearch_text}")
+linearsearch_text_lines(linearsearch_bare_lines "${linearsearch_bare}")
+set(linearsearch_number 0)
+set(depth 0)
+set(inside "")
+set(defined "")
+set(linearsearch_function "")
+foreach(line bare IN ZIP_LISTS linearsearch_lines linearsearch_bare_lines)
+  math(EXPR linearsearch_number "${linearsearch_number} + 1")
+  linearsearch_text_restore(line)
+  # The function's text is kept as split, where ; [ ] stand for themselves
+  # in no list.
+  set(held "${bare}")
+  linearsearch_text_restore(bare)
+  string(STRIP "${bare}" bare)
+  set(where "${linearsearch_source}:${linearsearch_number}")
+  # # and its digraph %:, wherever they stand, as a comment before one is
+  # but white space to the preprocessor.
+  if(line MATCHES "#|%:" AND NOT line MATCHES "^#include <[a-z]+>$")
+    message(FATAL_ERROR "${where}: a # outside an #include <header> line: the source holds no other "
+      "preprocessor directive, so that every build and the proof read one text: ${line}")
+  elseif(line MATCHES "\\\\[ \t\r]*$")
+    message(FATAL_ERROR "${where}: a line that ends in a backslash, which joins it to the next: ${line}")
+  endif()
+  if(depth EQUAL 0)
+    if(bare STREQUAL "" OR line MATCHES "^#include <[a-z]+>$")
+      continue()
+    elseif(bare STREQUAL linearsearch_head AND NOT defined MATCHES "linearSearch")
+      set(inside linearSearch)
+    elseif(bare STREQUAL "int main() {" AND NOT defined MATCHES "main")
+      set(inside main)
+    else()
+      message(FATAL_ERROR "${where}: at its top level the source holds only #include <header> lines, "
+        "one linearSearch and main, so that the proof reads the function that main calls: ${line}")
+    endif()
+    list(APPEND defined ${inside})
+  endif()
+  if(inside STREQUAL "linearSearch")
+    string(APPEND linearsearch_function "${held}\n")
+  endif()
+  string(REGEX MATCHALL "[{}]" braces "${bare}")
+  foreach(brace IN LISTS braces)
+    if(brace STREQUAL "{")
+      math(EXPR depth "${depth} + 1")
+    else()
+      math(EXPR depth "${depth} - 1")
+    endif()
+    if(depth EQUAL 0 AND NOT bare STREQUAL "}")
+      message(FATAL_ERROR "${where}: a function of the source ends on a line of its own, a } alone: ${line}")
+    endif()
+  endforeach()
+  if(depth EQUAL 0)
+    set(inside "")
+  endif()
+endforeach()
+if(NOT defined STREQUAL "linearSearch;main")
+  message(FATAL_ERROR "${linearsearch_source}: no linearSearch, then main, each ending with a } alone "
+    "on its line, as: ${linearsearch_head}")
+endif()
+string(REGEX MATCHALL "linearSearch" named "${linearsearch_bare}")
+list(LENGTH named named)
+if(NOT named EQUAL 2)
+  message(FATAL_ERROR "${linearsearch_source}: linearSearch named ${named} times; it is named where it "
+    "is defined and where main calls it, so that main calls the function the proof reads")
+endif()
+# linearSearch's tokens are among those that C and C++ read alike, so that
+# the proof, which reads it as C, proves what the builds compile: no
+# literal but a decimal integer, no sizeof, no cast, no type but
+# std::int32_t, and no name but its own, those it declares and these words.
+set(words const for while if else return break continue)
+set(punctuators ( ) { } ${linearsearch_open} ${linearsearch_close} ${linearsearch_semicolon} ,
+  * + - = == != < <= > >= ++ -- && || !)
+string(REGEX MATCHALL "std::int32_t|[A-Za-z_][A-Za-z0-9_]*|[0-9.][0-9A-Za-z_.]*|<<=|>>=|->[*]?|[.][.][.]|::|[+][+]|--|<<|>>|&&|[|][|]|[-+*/%&|^!=<>]=|[^ \t\r\n]"
+  tokens "${linearsearch_function}")
+set(declaring "")
+set(declared "")
+list(JOIN punctuators " " shown)
+list(JOIN words " " words_shown)
+linearsearch_text_restore(shown)
+foreach(token IN LISTS tokens)
+  if(declaring STREQUAL "type" AND token STREQUAL "*")
+    set(declaring pointer)
+  elseif(declaring)
+    if(NOT token MATCHES "^[A-Za-z_][A-Za-z0-9_]*$" OR token IN_LIST words)
+      linearsearch_text_restore(token)
+      message(FATAL_ERROR "${linearsearch_source}: in linearSearch, std::int32_t is followed by ${token}, "
+        "where only the name it declares may follow it, after a * or none: no cast")
+    endif()
+    list(APPEND declared "${token}")
+    set(declaring "")
+  elseif(token STREQUAL "std::int32_t")
+    set(declaring type)
+  elseif(NOT token IN_LIST words AND NOT token IN_LIST declared AND NOT token IN_LIST punctuators
+      AND NOT token MATCHES "^[0-9]+$")
+    linearsearch_text_restore(token)
+    message(FATAL_ERROR "${linearsearch_source}: in linearSearch, ${token} is not among the tokens "
+      "that C and C++ read alike, as the proof reads it: std::int32_t, decimal integers, "
+      "${words_shown}, the names it declares and ${shown}")
+  endif()
+endforeach()
 set(linearsearch_text "${linearsearch_code}")
 # The fact NAME, the first group of PATTERN in the source.
 function(linearsearch_fact name pattern)

@@ -3,36 +3,38 @@
 # SPDX-License-Identifier: MIT
 #
 # Proves with Frama-C's WP that linearSearch meets its ACSL contract, and
-# that the contract gives its callers what the function's description
-# promises them. The function's text, with its contract and loop
-# annotations, is taken from the program's source and read as C (std::
-# dropped, <stdint.h> for the types). cmake/Facts.cmake first refuses a
-# source that holds any preprocessor directive but #include <header>, or
-# a line joined to the next, so that this text is the one that every
-# build compiles. Then WP must prove, with Z3 through Why3 and with no
-# warning, every goal of the function (the run-time errors' and its
-# termination's among them), and every assertion of the client below, a
-# caller that states, from the description alone, what a call gives.
-# It says nothing of what the compiler makes of the text, nor of main.
-# It exits 77 where Frama-C or Why3 is missing.
+# that the contract gives every caller what the function's description
+# promises. cmake/Facts.cmake first refuses a source that is not one text
+# for every reader: a directive but #include <header>, a line joined to the
+# next, a top level with more than the includes, linearSearch and main, or
+# a token in linearSearch that C and C++ might read apart. The function's
+# text, with its contract, is then read as C (std:: dropped, <stdint.h>
+# for the types), and WP must prove, with Z3 through Why3, with no warning
+# and under the data models of x86-64 and of 32-bit x86, every goal of the
+# function and every assertion of the client below. It says nothing of
+# what the compiler makes of the text, nor of main. It exits 77 where
+# Frama-C, Why3, Z3 or CMake is missing.
 #
 #   tests/proof.sh SOURCE-FILE           proves (CTest's source.proof)
-#   tests/proof.sh --faults SOURCE-FILE  shows that each fault of the table
-#                                        at the end is refused, naming its
-#                                        cause (source.proof-faults)
+#   tests/proof.sh --faults SOURCE-FILE  proves SOURCE-FILE, then shows that
+#                                        each fault of the table at the end
+#                                        is refused for the cause it names
+#                                        (source.proof-faults)
 
 set -euo pipefail
-usage="usage: tests/proof.sh [--faults] [--timeout SECONDS] SOURCE-FILE"
-faults=no timeout=10
+usage="usage: tests/proof.sh [--faults] [--timeout SECONDS] [--c-edit PERL] SOURCE-FILE"
+faults=no timeout=10 c_edit=""
 # A fault's false goal takes its prover to the time limit, where a true
 # goal of this function takes tens of milliseconds.
 [ "${1-}" != --faults ] || { faults=yes; timeout=1; shift; }
 [ "${1-}" != --timeout ] || { timeout=${2:?$usage}; shift 2; }
+# A fault made in the C text that the proof reads, past the source's checks.
+[ "${1-}" != --c-edit ] || { c_edit=${2:?$usage}; shift 2; }
 [ $# -eq 1 ] || { echo "$usage" >&2; exit 2; }
 source=$1
 here=$(cd "$(dirname "$0")" && pwd)
-for needed in frama-c why3 cmake; do
-  command -v "$needed" >/dev/null || { echo "SKIP: no $needed (Debian's frama-c-base, why3 and cmake)"; exit 77; }
+for needed in frama-c why3 z3 cmake; do
+  command -v "$needed" >/dev/null || { echo "SKIP: no $needed (Debian's frama-c-base, why3, z3 and cmake)"; exit 77; }
 done
 
 work=""
@@ -41,19 +43,30 @@ trap 'exit 1' INT TERM HUP
 work=$(mktemp -d "${TMPDIR:-/tmp}/proof.XXXXXX")
 
 if [ $faults = yes ]; then
-  # Each fault: a name, the Perl that makes it in a copy of the source, and
-  # what the refusal must say. Each must be refused, as the source itself
-  # must pass.
+  # A fault counts as refused only where the source itself is proved.
+  if ! log=$(bash "$0" --timeout "$timeout" "$source" 2>&1); then
+    echo "$log"
+    echo "FAIL: $source itself is not proved, so no refusal of a fault shows anything"
+    exit 1
+  fi
+  echo "ok: $source is proved"
+  # Each fault: a name, where it is made (the source, or the C text that
+  # the proof reads), the Perl that makes it, and what the refusal must say.
   status=0
-  while IFS='|' read -r name edit expected; do
+  while IFS='|' read -r name on edit expected; do
     cp "$source" "$work/linearsearch.cpp"
-    perl -0pi -e "$edit" "$work/linearsearch.cpp"
-    if cmp -s "$source" "$work/linearsearch.cpp"; then
-      echo "FAIL: $name: the edit changed nothing in $source"
-      status=1
-      continue
+    options=(--timeout "$timeout")
+    if [ "$on" = source ]; then
+      perl -0pi -e "$edit" "$work/linearsearch.cpp"
+      if cmp -s "$source" "$work/linearsearch.cpp"; then
+        echo "FAIL: $name: the edit changed nothing in $source"
+        status=1
+        continue
+      fi
+    else
+      options+=(--c-edit "$edit")
     fi
-    log=$(bash "$0" --timeout "$timeout" "$work/linearsearch.cpp" 2>&1) && refused=no || refused=yes
+    log=$(bash "$0" "${options[@]}" "$work/linearsearch.cpp" 2>&1) && refused=no || refused=yes
     # CMake breaks its messages' lines.
     if [ "$refused" = yes ] && tr -s ' \n' '  ' <<<"$log" | grep -q -F -- "$expected"; then
       echo "ok: $name: refused ($expected)"
@@ -63,14 +76,21 @@ if [ $faults = yes ]; then
       status=1
     fi
   done <<'EOF'
-two texts, the proved one under #ifdef __FRAMAC__|s{^(/\*\@ requires)}{#ifdef __FRAMAC__\n$1}m; s{^(\}\n)(\nint main)}{$1#else\nstd::int32_t linearSearch(const std::int32_t *run, std::int32_t count, std::int32_t value) {\n  std::int32_t last = -1;\n  for (std::int32_t index = 0; index < count; ++index)\n    if (run[index] == value)\n      last = index;\n  return last;\n}\n#endif\n$2}m|a # outside an #include <header> line
-a branch only C++ sees|s{^(    if \(run\[index\] == value\))}{#ifdef __cplusplus\n    if (count > 1000 && index == count - 1)\n      break;\n#endif\n$1}m|a # outside an #include <header> line
-a line joined to the next|s{^(    if \(run\[index\] == value\))}{    // stops early \\\n    if (index == 4) break;\n$1}m|a line that ends in a backslash
-no end|s{^(  // clang-format on\n)}{$1  if (count < 0)\n    return linearSearch(run, count, value);\n}m|cannot prove termination
-a precondition the program does not meet|s{^(    terminates \\true;)}{    requires count <= 1;\n$1}m|typed_first_match_call_linearSearch_requires
-the whole run readable, and a read past the match|s{^/\*\@ requires .*?\\valid_read\(run \+ i\);}{/*\@ requires \\valid_read(run + (0 .. count - 1));}ms; s{if \(run\[index\] == value\)}{if (run[index] == value && (index + 1 == count ? 1 : run[index + 1] == run[index + 1]))}|typed_first_match_call_linearSearch_2_requires
-a contract that leaves the first match unsaid|s{^ *ensures \\forall integer j; 0 <= j < \\result ==> run\[j\] != value;\n}{}m|typed_first_match_assert_3
-an old main under #if 0|s{^(int main\(\) \{)}{#if 0\nint main() {\n  const std::int32_t list[] = {2, 4, 6};\n  std::cout << "Enter a number: ";\n}\n#endif\n\n$1}m|a # outside an #include <header> line
+two texts, the proved one under #ifdef __FRAMAC__|source|s{^(/\*\@ requires)}{#ifdef __FRAMAC__\n$1}m; s{^(\}\n)(\nint main)}{$1#else\nstd::int32_t linearSearch(const std::int32_t *run, std::int32_t count, std::int32_t value) {\n  std::int32_t last = -1;\n  for (std::int32_t index = 0; index < count; ++index)\n    if (run[index] == value)\n      last = index;\n  return last;\n}\n#endif\n$2}m|a # outside an #include <header> line
+a branch only C++ sees|source|s{^(    if \(run\[index\] == value\))}{#ifdef __cplusplus\n    if (count > 1000 && index == count - 1)\n      break;\n#endif\n$1}m|a # outside an #include <header> line
+a line joined to the next|source|s{^(    if \(run\[index\] == value\))}{    // stops early \\\n    if (index == 4) break;\n$1}m|a line that ends in a backslash
+no end|source|s{^(  // clang-format on\n)}{$1  /*\@ loop assigns \\nothing; */\n  while (count < 0) {\n  }\n}m|typed_linearSearch_terminates
+a precondition the program does not meet|source|s{^(    terminates \\true;)}{    requires count <= 1;\n$1}m|typed_any_call_call_linearSearch_requires
+the whole run readable, and a read past the match|source|s{^/\*\@ requires .*?\\valid_read\(run \+ i\);}{/*\@ requires \\valid_read(run + (0 .. count - 1));}ms; s{if \(run\[index\] == value\)}{if (run[index] == value && (index + 1 < count && run[index + 1] == value) == (index + 1 < count && run[index + 1] == value))}|typed_any_call_call_linearSearch_requires
+a contract that leaves the first match unsaid|source|s{^ *ensures \\forall integer j; 0 <= j < \\result ==> run\[j\] != value;\n}{}m|typed_any_call_assert_first_match
+an old main under #if 0|source|s{^(int main\(\) \{)}{#if 0\nint main() {\n  const std::int32_t list[] = {2, 4, 6};\n  std::cout << "Enter a number: ";\n}\n#endif\n\n$1}m|a # outside an #include <header> line
+a contract narrowed, with a wrong answer where it no longer holds|source|s{^(    terminates \\true;)}{    requires value != 1234567;\n$1}m; s{^(  // clang-format on\n)}{$1  if (value == 1234567)\n    return 0;\n}m|typed_any_call_call_linearSearch_requires
+a decoy: the proved function in a namespace, another that main calls|source|s{^(/\*\@ requires)}{namespace proved \{\n$1}m; s{^(\}\n)(\nint main)}{$1\}\nstd::int32_t linearSearch(const std::int32_t *run, std::int32_t count, std::int32_t value) {\n  return count > 0 && run[0] == value ? 0 : -1;\n}\n$2}m|at its top level the source holds only #include <header> lines, one linearSearch and main
+a second linearSearch, in main|source|s{^(  std::int32_t value = 0;\n)}{$1  auto linearSearch = [](const std::int32_t *, std::int32_t, std::int32_t) { return 0; };\n}m|linearSearch named 3 times
+a branch that C and C++ read apart|source|s{^(  // clang-format on\n)}{$1  if (sizeof('a') == 1 && value == 7)\n    return -1;\n}m|in linearSearch, sizeof is not among the tokens that C and C++ read alike
+a cast|source|s{return index;}{return (std::int32_t)index;}|std::int32_t is followed by ), where only the name it declares may follow it
+a branch that the 32-bit data model takes|c|s{^(  // clang-format on\n)}{$1  if (sizeof(long) == 4 && value == 1234567)\n    return 0;\n}m|under -machdep x86_32, WP proved
+a comment that ends in a backslash and a blank|source|s{^(  std::int32_t value = 0;\n)}{  // joined \\ \n  std::cout << "Wrong prompt: ";\n$1}m|a line that ends in a backslash
 EOF
   exit $status
 fi
@@ -96,14 +116,31 @@ done
   echo "${function//std::/}"
 } >"$work/linearsearch.c"
 
-# What a caller may count on, from the function's description: -1 for a
-# count of 0 or less, which reads nothing; the first match's index, where
-# the run need be readable only up to it, and the run left as it was; -1
-# where no element within the count matches.
+[ -z "$c_edit" ] || perl -0pi -e "$c_edit" "$work/linearsearch.c"
+
+# What a caller may count on, from the function's description, for every
+# call it allows: the run need be readable only up to the first element
+# equal to the value, or up to the count where none is; the call returns
+# that element's index, or -1 where there is none, and changes nothing. A
+# count of 0 or less reads nothing, as the calls on no run at all show.
 cat >"$work/client.c" <<'EOF'
 #include <stdint.h>
 
 int32_t linearSearch(const int32_t *run, int32_t count, int32_t value);
+
+/*@ requires (\exists integer m; 0 <= m < count && run[m] == value &&
+                (\forall integer j; 0 <= j < m ==> run[j] != value) &&
+                \valid_read(run + (0 .. m))) ||
+             ((\forall integer i; 0 <= i < count ==> run[i] != value) &&
+                \valid_read(run + (0 .. count - 1)));
+    terminates \true;
+    assigns \nothing;
+*/
+void any_call(const int32_t *run, int32_t count, int32_t value) {
+  int32_t found = linearSearch(run, count, value);
+  //@ assert first_match: found == -1 || (0 <= found < count && run[found] == value && (\forall integer j; 0 <= j < found ==> run[j] != value));
+  //@ assert absent_only_when_none_matches: found == -1 <==> (\forall integer i; 0 <= i < count ==> run[i] != value);
+}
 
 /*@ terminates \true; assigns \nothing; */
 void counts_that_read_nothing(void) {
@@ -115,54 +152,28 @@ void counts_that_read_nothing(void) {
   found = linearSearch(nowhere, INT32_MIN, 3);
   //@ assert found == -1;
 }
-
-/*@ terminates \true; assigns \nothing; */
-void first_match(void) {
-  int32_t list[5] = {3, 7, 1, 9, 5};
-  int32_t found = linearSearch(list, 5, 9);
-  //@ assert found == 3;
-  //@ assert list[0] == 3 && list[1] == 7 && list[2] == 1 && list[3] == 9 && list[4] == 5;
-  int32_t up_to_the_match[3] = {3, 7, 1};
-  found = linearSearch(up_to_the_match, 5, 1);
-  //@ assert found == 2;
-  int32_t twice[3] = {4, 8, 4};
-  found = linearSearch(twice, 3, 4);
-  //@ assert found == 0;
-  int32_t extremes[3] = {INT32_MAX, -1, INT32_MIN};
-  found = linearSearch(extremes, 3, -1);
-  //@ assert found == 1;
-  found = linearSearch(extremes, 3, INT32_MIN);
-  //@ assert found == 2;
-}
-
-/*@ terminates \true; assigns \nothing; */
-void no_match(void) {
-  int32_t list[5] = {3, 7, 1, 9, 5};
-  int32_t found = linearSearch(list, 5, 4);
-  //@ assert found == -1;
-  found = linearSearch(list, 3, 9);
-  //@ assert found == -1;
-}
 EOF
 
 # Why3 and Frama-C keep their settings and caches in the folder alone.
 export HOME=$work XDG_CACHE_HOME=$work/cache WHY3CONFIG=$work/why3.conf
 cd "$work"
 why3 config detect >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
-status=0
-frama-c -wp -wp-rte -wp-prover z3-ce -wp-timeout "$timeout" -wp-warn-key '*=abort' \
-  -kernel-warn-key '*=abort' linearsearch.c client.c >"$work/log" 2>&1 || status=$?
-cat "$work/log"
-goals=$(sed -n 's/^\[wp\] Proved goals: *\([0-9]*\) \/ \([0-9]*\)$/\1 \2/p' "$work/log")
-read -r proved total <<<"${goals:-0 0}"
-unproved=$(sed -n '/: Valid/d; s/^\[wp\] \[[A-Za-z]*\] Goal \([^ ]*\).*/\1/p' "$work/log")
-if [ "$total" -eq 0 ] || [ "$proved" -ne "$total" ]; then
-  echo "FAIL: WP proved $proved of $total goals of linearSearch's contract and its client; not proved: ${unproved//$'\n'/ }"
-  exit 1
-fi
-# Frama-C's own warnings, as "[wp] FILE:LINE: Warning:".
-if [ $status -ne 0 ] || grep -q -E '^\[[a-z:-]+\] .*(Warning|Error)' "$work/log"; then
-  echo "FAIL: Frama-C warned, or failed, on linearSearch or its client"
-  exit 1
-fi
-echo "proof.sh: WP proved all $total goals of linearSearch's contract and its client"
+for machdep in x86_64 x86_32; do
+  status=0
+  frama-c -machdep $machdep -wp -wp-rte -wp-prover z3-ce -wp-timeout "$timeout" -wp-warn-key '*=abort' \
+    -kernel-warn-key '*=abort' linearsearch.c client.c >"$work/log" 2>&1 || status=$?
+  cat "$work/log"
+  goals=$(sed -n 's/^\[wp\] Proved goals: *\([0-9]*\) \/ \([0-9]*\)$/\1 \2/p' "$work/log")
+  read -r proved total <<<"${goals:-0 0}"
+  unproved=$(sed -n '/: Valid/d; s/^\[wp\] \[[^]]*\] Goal \([^ ]*\).*/\1/p' "$work/log")
+  if [ "$total" -eq 0 ] || [ "$proved" -ne "$total" ]; then
+    echo "FAIL: under -machdep $machdep, WP proved $proved of $total goals of linearSearch's contract and its client; not proved: ${unproved//$'\n'/ }"
+    exit 1
+  fi
+  # Frama-C's own warnings, as "[wp] FILE:LINE: Warning:".
+  if [ $status -ne 0 ] || grep -q -E '^\[[a-z:-]+\] .*(Warning|Error)' "$work/log"; then
+    echo "FAIL: under -machdep $machdep, Frama-C warned, or failed, on linearSearch or its client"
+    exit 1
+  fi
+  echo "proof.sh: under -machdep $machdep, WP proved all $total goals of linearSearch's contract and its client"
+done
