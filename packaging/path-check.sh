@@ -5,29 +5,30 @@
 # Fails, naming the cause, when PATH is not a folder that the builds and
 # the tests are shown to work in: an absolute path of at most 128
 # characters, each an ASCII letter or digit, a blank, or one of
-# / . _ + , = @ % ^ ! & { } ~ -. Those are the characters and the length
-# that .ci/run makes its release, tests under wine among it, in: a TMPDIR
-# of 128 characters that holds each of the marks. Others break a tool:
+# / . _ + , = @ % ^ ! & { } ~ -. .ci/run makes its release, tests under
+# wine among it, in a TMPDIR of the longest length that holds each allowed
+# mark, as --allowed and --longest print them. Others break a tool:
 # CMake stops at a [ or ], windres runs its preprocessor through the shell
 # with the path unquoted, Ninja cannot lex a carriage return, and wine
 # cannot open a working folder whose Windows path passes 260 characters.
-# packaging/release.sh checks its TMPDIR with it, and .ci/run its
-# checkout, before any build; tests/release/refusals.sh tries every other
-# printable character, some others, and a longer path.
+# packaging/release.sh checks its TMPDIR, OUTDIR and checkout with it, and
+# .ci/run its checkout, before any build; tests/release/refusals.sh tries
+# the characters it holds refused, and a longer path.
 #
 #   packaging/path-check.sh PATH WHAT   WHAT names the folder in the message
 #   packaging/path-check.sh --allowed   prints the characters allowed, as a
 #                                       bracket expression's inside
+#   packaging/path-check.sh --longest   prints the longest length allowed
 
 set -euo pipefail
 export LC_ALL=C
 allowed='A-Za-z0-9 /._+,=@%^!&{}~-'
 longest=128
-if [ "$*" = --allowed ]; then
-  printf '%s\n' "$allowed"
-  exit 0
-fi
-[ $# -eq 2 ] || { echo "usage: packaging/path-check.sh PATH WHAT | --allowed" >&2; exit 2; }
+case $* in
+--allowed) printf '%s\n' "$allowed"; exit 0 ;;
+--longest) echo $longest; exit 0 ;;
+esac
+[ $# -eq 2 ] || { echo "usage: packaging/path-check.sh PATH WHAT | --allowed | --longest" >&2; exit 2; }
 path=$1 what=$2
 fail() {
   echo "$what: $*" >&2

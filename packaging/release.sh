@@ -8,13 +8,15 @@
 #   packaging/release.sh --rebuild VERSION OUTDIR ARCHIVE
 #                              the same bytes again, without tests or checks
 #
-# 1. Starts itself again under env -i; refuses a TMPDIR that path-check.sh
-#    refuses, an OUTDIR that is not empty, and a checkout with changes.
-# 2. Makes the source archive with git archive in a clone of its own, or
-#    takes ARCHIVE, which must be git archive's of its commit where the
-#    checkout holds that commit. It unpacks the archive and hands the rest
-#    to the archive's own release.sh, so that every later step runs the
-#    commit's scripts, whatever the checkout holds by then.
+# 1. Starts itself again under env -i; refuses a TMPDIR, OUTDIR or checkout
+#    whose path path-check.sh refuses, an OUTDIR that is not empty, and a
+#    checkout with changes.
+# 2. Makes the source archive with git archive from the checkout's objects,
+#    or takes ARCHIVE, which must be git archive's of its commit where the
+#    checkout holds that commit. It reads the archive's members, then
+#    unpacks it and hands the rest to the archive's own release.sh, so
+#    that every later step runs the commit's scripts, whatever the
+#    checkout holds by then.
 # 3. That reads the version, notes and date from the archive's tree, and
 #    runs the windows-x86, release and debian workflows side by side in it.
 # 4. Installs and packs each build (tar.gz, .deb, ZIP), every entry dated
@@ -85,6 +87,8 @@ fi
 # The builds and the tests run under TMPDIR.
 bash "$top/packaging/path-check.sh" "$caller_tmp" "release.sh: TMPDIR" || exit 1
 [[ $out == /* ]] || out=$PWD/$out
+bash "$top/packaging/path-check.sh" "$out" "release.sh: OUTDIR" || exit 1
+bash "$top/packaging/path-check.sh" "$top" "release.sh: the checkout" || exit 1
 [ ! -L "$out" ] || fail "$out is a symbolic link: OUTDIR, made by a rename, must be a folder or absent"
 [ ! -e "$out" ] || { [ -d "$out" ] && [ -z "$(ls -A "$out")" ]; } || fail "$out is not an empty folder"
 [ -w "$(dirname "$out")" ] || fail "$(dirname "$out"), where OUTDIR is made, cannot be written"
@@ -120,22 +124,54 @@ mkdir "$work/dist"
 cd "$work"
 
 echo "== the source archive"
-# The release's own clone, where the archive is made or checked.
+# A repository of the release's own that reads the checkout's objects, every
+# commit of it under any ref or none, with none of its settings.
 if [ -n "$checkout" ]; then
-  bash "$top/packaging/clone.sh" "$top" "$work/repository" --bare --no-local --no-tags
+  objects=$(git -C "$top" rev-parse --path-format=absolute --git-common-dir)/objects
+  git init --quiet --bare "$work/repository"
+  printf '%s\n' "$objects" >"$work/repository/objects/info/alternates"
   # The archive holds the blobs as committed: attributes of the tree that
   # would leave a file out, or write into it what varies with the clone,
   # such as its branch names, are overridden here, which the tree's cannot.
   echo '* -export-subst -export-ignore -text -ident -filter -working-tree-encoding' \
     >"$work/repository/info/attributes"
 fi
+written() { fail "cannot write $1 in TMPDIR, $caller_tmp"; }
 if [ -z "$archive" ]; then
-  git -C "$work/repository" cat-file -e "$commit^{commit}" || fail "the clone of $top lacks commit $commit"
-  git -C "$work/repository" -c tar.umask=022 archive --format=tar --prefix="$name/" -o "$work/source.tar" "$commit"
-  gzip -9n <"$work/source.tar" >"$work/dist/$name.tar.gz"
+  git -C "$work/repository" -c tar.umask=022 archive --format=tar --prefix="$name/" -o "$work/source.tar" "$commit" ||
+    written "the source archive"
+  gzip -9n <"$work/source.tar" >"$work/dist/$name.tar.gz" || written "the source archive"
 else
-  cp "$archive" "$work/dist/$name.tar.gz"
-  gzip -dc "$archive" >"$work/source.tar" || fail "$archive is not a gzipped tar archive"
+  gzip -t "$archive" 2>/dev/null || fail "$archive is not a gzipped tar archive"
+  cp "$archive" "$work/dist/$name.tar.gz" || written "a copy of $archive"
+  gzip -dc "$archive" >"$work/source.tar" || written "$archive unpacked"
+fi
+# Its members, before anything of it is unpacked: each a file or a folder
+# (as every package holds), once, under the folder $name/, in one spelling,
+# with no line break or backslash, which sha256sum escapes in a package's
+# list of files.
+python3 - "$work/source.tar" "$name" <<'EOF' || exit 1
+import sys, tarfile
+archive, name = sys.argv[1:]
+seen = set()
+with tarfile.open(archive) as tar:
+    for member in tar:
+        path = member.name
+        parts = path.rstrip("/").split("/")
+        if not (member.isfile() or member.isdir()):
+            problem = "is neither a file nor a folder"
+        elif "\n" in path or "\\" in path:
+            problem = "is a name with a line break or a backslash"
+        elif parts[0] != name or any(part in ("", ".", "..") for part in parts):
+            problem = f"stands outside the folder {name}/, or is spelt with // . or .."
+        elif tuple(parts) in seen:
+            problem = "is a second member of that name"
+        else:
+            seen.add(tuple(parts))
+            continue
+        sys.exit(f"release.sh: the source archive's member {path!r} {problem}")
+EOF
+if [ -n "$archive" ]; then
   commit=$(tar_commit) || fail "the source archive names no commit"
   if [ -n "$checkout" ] && git -C "$work/repository" cat-file -e "$commit^{commit}" 2>/dev/null; then
     git -C "$work/repository" -c tar.umask=022 archive --format=tar --prefix="$name/" "$commit" |
@@ -146,14 +182,7 @@ else
   fi
 fi
 echo "commit $commit"
-# Every package holds regular files and folders alone.
-other=$(tar -tvf "$work/source.tar" | grep -v '^[-d]' | head -n 1) || :
-[ -z "$other" ] || fail "the source archive holds what is neither a file nor a folder: $other"
-# sha256sum, which lists the packages' files, escapes a name with a line
-# break or a backslash.
-odd=$(tar --quoting-style=escape -tf "$work/source.tar" | grep -F "\\" | head -n 1) || :
-[ -z "$odd" ] || fail "the source archive holds a name with a line break or a backslash: $odd"
-tar -xmf "$work/source.tar" -C "$work"
+tar -xmf "$work/source.tar" -C "$work" || written "the source archive unpacked"
 [ -f "$work/$name/packaging/release.sh" ] || fail "the source archive holds no $name/packaging/release.sh"
 step env -i "${environment[@]}" bash "$work/$name/packaging/release.sh" --tmpdir "$caller_tmp" \
   --unpacked "$work" ${rebuild:+--rebuild} "$version" "$out" "$work/dist/$name.tar.gz"

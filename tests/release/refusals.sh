@@ -8,16 +8,24 @@
 # OUTDIR and nothing in its TMPDIR, and name what it refuses:
 #
 #   - a change to a tracked file, unstaged, and another one staged;
-#   - a TMPDIR that is not absolute, one whose path holds a character
-#     outside path-check.sh's allowed set, each printable one tried and
-#     some others, and one longer than it allows;
+#   - a TMPDIR that is not absolute, one whose path holds a character that
+#     the builds are not shown to work with, each of this script's own
+#     list tried, and one longer than path-check.sh allows; an OUTDIR and a
+#     checkout whose path holds one;
 #   - an OUTDIR that is not empty, and one that is a symbolic link to an
 #     empty folder or to nothing;
 #   - the release of X.Y.Z while "## Unreleased" in CHANGELOG.md holds
 #     items, which it would leave out, and, in a development version,
 #     while it holds none yet;
-#   - a source archive that is not git archive's of the commit it names:
-#     another program after the real one, and another before it;
+#   - a source archive that is not git archive's of the commit it names,
+#     where only a tag holds that commit;
+#   - a source archive with a member twice, another program after the real
+#     one and before it, with a member outside its folder, as one that
+#     would overwrite the release's copy of the archive, a member spelt
+#     with .., and an absolute one, each refused naming the member before
+#     anything is unpacked;
+#   - a source archive that cannot be unpacked in a TMPDIR too small for
+#     it (as root, which can mount one), refused as a failure to write;
 #   - a commit that holds a symbolic link;
 #   - in a clone with a replace ref on the program's blob, the program's
 #     export-ignore in .git/info/attributes and a smudge filter for *.cpp
@@ -49,6 +57,7 @@ work=${TMPDIR:-/tmp}/refusals.$$.$RANDOM
 cleanup() {
   [ -n "$work" ] || return 0
   ! mountpoint -q "$work/small" || umount "$work/small"
+  ! mountpoint -q "$work/cramped" || umount "$work/cramped"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -94,17 +103,10 @@ refused "src/linearsearch.cpp" "${release[@]}"
 
 TMPDIR_OF_RELEASE=relative refused "not an absolute path" "${release[@]}"
 [ ! -e "$work/clone/relative" ] || fail "a release made the relative TMPDIR it refused"
-# Every printable ASCII character that path-check.sh does not allow, and
-# some others.
-allowed=$(bash "$here/packaging/path-check.sh" --allowed)
-characters=($'\t' $'\n' $'\r' $'\x7f')
-LC_ALL=C
-for code in {32..126}; do
-  # shellcheck disable=SC2059 # the character's escape, as a format
-  printf -v character "\\x$(printf %x "$code")"
-  # shellcheck disable=SC2053 # the allowed set, as a pattern
-  [[ $character == [$allowed] ]] || characters+=("$character")
-done
+# The characters that the builds are not shown to work with: every
+# printable ASCII one but letters, digits and / . _ + , = @ % ^ ! & { } ~ -
+# and the blank, and some others.
+characters=('"' '#' '$' "'" '(' ')' '*' ':' ';' '<' '>' '?' '[' "\\" ']' '`' '|' $'\t' $'\n' $'\r' $'\x7f')
 for character in "${characters[@]}"; do
   mkdir "$work/tmp$character"
   TMPDIR_OF_RELEASE="$work/tmp$character" refused "the character ${character@Q}" "${release[@]}"
@@ -117,6 +119,14 @@ long=$work/$(printf 'x%.0s' {1..128})
 mkdir "$long"
 TMPDIR_OF_RELEASE=$long refused "the path is ${#long} characters long" "${release[@]}"
 rm -rf "$long"
+
+refused "release.sh: OUTDIR: the path holds the character '#'" packaging/release.sh "$version" "$work/out#"
+bash "$here/packaging/clone.sh" "$here" "$work/clone#"
+(cd "$work/clone#" && TMPDIR=$work/tmp timeout 600 packaging/release.sh "$version" "$work/out") >"$work/log" 2>&1 &&
+  fail "a release from a checkout whose path holds a # succeeded"
+grep -qF "release.sh: the checkout: the path holds the character '#'" "$work/log" ||
+  { cat "$work/log"; fail "a release from a checkout whose path holds a # was not refused for it"; }
+rm -rf "$work/clone#" "$work/out"
 
 mkdir "$work/full"
 touch "$work/full/notes"
@@ -148,8 +158,64 @@ with tarfile.open(source) as real, tarfile.open(before, "w", format=tarfile.PAX_
 PYTHON
 for spoilt in after before; do
   gzip -n "$work/$spoilt.tar"
-  refused "the source archive is not, byte for byte, git archive of commit" "${release[@]}" "$work/$spoilt.tar.gz"
+  refused "member 'linearsearch-$version/src/linearsearch.cpp' is a second member of that name" \
+    "${release[@]}" "$work/$spoilt.tar.gz"
 done
+# Members outside the folder, each after the real ones: one that unpacks
+# over the release's own copy of the archive, one spelt with .., and an
+# absolute one.
+gzip -n <"$work/source.tar" >"$work/genuine.tar.gz"
+for member in "dist/linearsearch-$version.tar.gz" "linearsearch-$version/../x" /tmp/x; do
+  python3 - "$work/source.tar" "$work/genuine.tar.gz" "$member" "$work/outside.tar" <<'PYTHON'
+import shutil, sys, tarfile
+source, genuine, member, outside = sys.argv[1:]
+shutil.copy(source, outside)
+with tarfile.open(outside, "a") as tar, open(genuine, "rb") as data:
+    info = tar.gettarinfo(genuine)
+    info.name = member  # as given, where add() would drop a leading /
+    tar.addfile(info, data)
+PYTHON
+  gzip -nf "$work/outside.tar"
+  refused "member '$member' stands outside the folder linearsearch-$version/" "${release[@]}" "$work/outside.tar.gz"
+done
+# A commit that only a tag holds, and an archive of it with another program.
+"${git[@]}" checkout --quiet --detach
+echo "// tagged" >>"$work/clone/src/linearsearch.cpp"
+"${git[@]}" commit --quiet -am "Held by a tag alone"
+"${git[@]}" tag tagged
+git -C "$work/clone" archive --prefix="linearsearch-$version/" -o "$work/tagged.tar" tagged
+"${git[@]}" checkout --quiet -
+rm -rf "$work/other"
+mkdir "$work/other"
+tar -xf "$work/tagged.tar" -C "$work/other"
+echo "// forged" >>"$work/other/linearsearch-$version/src/linearsearch.cpp"
+python3 - "$work/tagged.tar" "$work/other" "$work/forged.tar" <<'PYTHON'
+import sys, tarfile
+source, other, forged = sys.argv[1:]
+with tarfile.open(source) as real, tarfile.open(forged, "w", format=tarfile.PAX_FORMAT,
+                                                pax_headers=real.pax_headers) as spoilt:
+    for member in real:
+        if member.isfile():
+            data = open(f"{other}/{member.name}", "rb")
+            member.size = len(data.read())
+            data.seek(0)
+            spoilt.addfile(member, data)
+        else:
+            spoilt.addfile(member)
+PYTHON
+gzip -nf "$work/forged.tar"
+refused "the source archive is not, byte for byte, git archive of commit $(git -C "$work/clone" rev-parse tagged)" \
+  "${release[@]}" "$work/forged.tar.gz"
+"${git[@]}" tag -d tagged >/dev/null
+# A TMPDIR with room for the archive but not for its unpacked tar.
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir "$work/cramped"
+  mount -t tmpfs -o size=400k tmpfs "$work/cramped"
+  TMPDIR_OF_RELEASE=$work/cramped refused "release.sh: cannot write" "${release[@]}" "$work/genuine.tar.gz"
+  umount "$work/cramped"
+else
+  echo "SKIP: a TMPDIR too small, which only root can mount"
+fi
 
 # A commit that holds a symbolic link, which no package can.
 ln -s LICENSE "$work/clone/LINK"
