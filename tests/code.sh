@@ -30,24 +30,44 @@ cd "$source"
 # The checkout may belong to another user, as in a CI container.
 tracked() {
   env GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0="$source" \
-    git ls-files -z -- "$@"
+    git ls-files -z "$@"
 }
 tracked >/dev/null 2>&1 || { echo "SKIP: $source is no git checkout"; exit 77; }
 
 case $check in
 format)
-  mapfile -d '' files < <(tracked '*.cpp' '*.c')
+  mapfile -d '' files < <(tracked -- '*.cpp' '*.c')
   if ! clang-format --dry-run --Werror "${files[@]}"; then
     echo "tests/code.sh: out of format; clang-format -i ${files[*]} mends it" >&2
     exit 1
   fi
   ;;
 shellcheck)
-  files=()
-  while IFS= read -r -d '' file; do
-    if [[ $(head -n 1 "$file") =~ ^#!.*[/\ ](ba)?sh$ ]]; then files+=("$file"); fi
-  done < <(tracked)
-  shellcheck "${files[@]}"
+  # Every shell script, known by its first line whatever its options, or by
+  # its name, in its own dialect; an executable in another language, which
+  # no check here reads, is refused.
+  declare -A dialects=()
+  unknown=()
+  while IFS= read -r -d '' entry; do
+    mode=${entry%% *} file=${entry#*$'\t'}
+    first=$(head -n 1 -- "$file")
+    if [[ $first =~ ^#!.*[/\ ](bash|dash|sh)([\ ]|$) ]]; then
+      dialects[${BASH_REMATCH[1]}]+="$file"$'\n'
+    elif [[ $file == *.sh ]]; then
+      dialects[bash]+="$file"$'\n'
+    elif [ "$mode" = 100755 ]; then
+      unknown+=("$file")
+    fi
+  done < <(tracked --stage)
+  [ ${#unknown[@]} -eq 0 ] ||
+    { echo "tests/code.sh: executables in a language that these checks do not read: ${unknown[*]}" >&2; exit 1; }
+  [ ${#dialects[@]} -gt 0 ] || { echo "tests/code.sh: no shell script is tracked" >&2; exit 1; }
+  status=0
+  for dialect in "${!dialects[@]}"; do
+    mapfile -t files <<<"${dialects[$dialect]%$'\n'}"
+    shellcheck --shell="$dialect" -- "${files[@]}" || status=1
+  done
+  exit $status
   ;;
 reuse)
   # reuse lint reads every file of a folder: here, a copy of the tracked
@@ -61,7 +81,7 @@ reuse)
   ;;
 tidy)
   [ $# -eq 3 ] || { echo "usage: tests/code.sh tidy SOURCE BUILD" >&2; exit 2; }
-  mapfile -d '' files < <(tracked 'src/*.cpp' 'tests/*.cpp')
+  mapfile -d '' files < <(tracked -- 'src/*.cpp' 'tests/*.cpp')
   clang-tidy --quiet -p "$3" "${files[@]}"
   ;;
 esac
