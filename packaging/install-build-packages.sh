@@ -4,61 +4,43 @@
 #
 # Installs with apt-get, as root on Debian 12, the Debian packages that
 # building, testing, releasing and checking linearsearch use and that this
-# machine lacks, without the packages that they merely recommend. CI runs it
-# first; the release checks with it that the machine has what it runs.
+# machine lacks, without the packages that they merely recommend. The
+# release checks with it that the machine has what it runs.
 #
-#   packaging/install-build-packages.sh          installs what every part lacks
-#   packaging/install-build-packages.sh --test   installs what the test part lacks
+#   packaging/install-build-packages.sh           what every part lacks
+#   packaging/install-build-packages.sh --test    what the test part lacks
+#   packaging/install-build-packages.sh --rebuild what the rebuild part lacks
 #   packaging/install-build-packages.sh --upgrades
-#                              installs the new versions of installed
-#                              packages that installing every part would
-#                              bring (CI, before the suite)
-#   packaging/install-build-packages.sh --beside
-#                              installs what every part but code lacks
-#                              (CI, beside the suite)
-#   packaging/install-build-packages.sh --list   prints each part's packages
-#   packaging/install-build-packages.sh --check  prints what a release lacks,
-#                                                failing if anything
-#   packaging/install-build-packages.sh --rebuild
-#                              installs what a rebuild lacks (release.sh
-#                              --rebuild, which --check-rebuild checks)
+#                 the new versions of installed packages that installing
+#                 every part would bring (CI, before the suite, beside which
+#                 it installs the rest)
+#   packaging/install-build-packages.sh --list    each part's packages
+#   packaging/install-build-packages.sh --check | --check-rebuild
+#                 prints what a release, or a rebuild, lacks, failing if
+#                 anything
 #
-# The parts:
-#
-#   rebuild   what packaging/release.sh --rebuild needs, which builds and
-#             packs the programs, with no test and no check of them
-#   test      what the README's test command needs, Frama-C, Why3 and Z3
-#             for the proof among it; git, with which CI
-#             checks the commit; and locales, for the locale with other
-#             number formats, de_DE.UTF-8, which the install makes, and in
-#             which the suite and the reproducibility check run. CI installs
-#             this part first, and the rest beside the suite
-#   release   what packaging/release.sh runs besides: the Windows compiler
-#             and runtime, wine, GoogleTest's sources, and the tools that
-#             pack and check the packages
-#   checks    what CI runs besides: the other compilers and C++ library, the
-#             reproducibility check's tools (disorderfs and diffoscope), and
-#             Node.js for the checks of the workflows and the bills of
-#             materials, from Debian where the machine has no node of its own
-#   code      the checkers of the code, which the suite's source.* checks
-#             run and skip without; CI installs them after the suite, so
-#             that which of those run never depends on an install beside
-#
-# On a bare Debian 12 it adds the i386 architecture, for wine32.
+# The parts: rebuild, what release.sh --rebuild builds and packs with; test,
+# what the README's test command runs, the code's checkers and the proof's
+# provers among it, and the German locale, which it makes; release, what
+# release.sh runs besides (the Windows toolchain, wine, the packers and
+# the packages' checks); checks, what CI runs besides (Clang with libc++,
+# the reproducibility check's tools, Node.js where there is none). It adds
+# the i386 architecture for wine32 where it is missing.
 
 set -euo pipefail
 
-test=(
+suite=(
   cmake ninja-build g++ libgtest-dev python3 python3-hypothesis python3-pyte valgrind git locales
   frama-c-base why3 z3
 )
+code=(clang-format clang-tidy shellcheck reuse)
+test=("${suite[@]}" "${code[@]}")
 rebuild=(cmake ninja-build g++ python3 git binutils g++-mingw-w64-i686 dpkg-dev gzip tar zip)
 release=(
-  "${test[@]}" binutils g++-mingw-w64-i686 googletest util-linux wine wine32:i386
+  "${suite[@]}" binutils g++-mingw-w64-i686 googletest util-linux wine wine32:i386
   gzip tar zip unzip dpkg-dev file groff-base lintian devscripts
 )
 checks=(clang libc++-dev libc++abi-dev diffoscope-minimal disorderfs)
-code=(clang-format clang-tidy shellcheck reuse)
 # npm comes from the npm registry (.ci/run fetches it): Debian's brings
 # some 330 packages of its own.
 node=(nodejs ca-certificates)
@@ -66,23 +48,21 @@ case ${1-} in
 --list)
   echo "rebuild: ${rebuild[*]}"
   echo "test: ${test[*]}"
-  echo "release: ${release[*]:${#test[@]}}"
+  echo "release: ${release[*]:${#suite[@]}}"
   echo "checks: ${checks[*]} ${node[*]}"
-  echo "code: ${code[*]}"
   exit 0
   ;;
 --check) packages=("${release[@]}") ;;
 --check-rebuild | --rebuild) packages=("${rebuild[@]}") ;;
 --test) packages=("${test[@]}") ;;
-'' | --upgrades | --beside)
-  packages=("${release[@]}" "${checks[@]}")
-  [ "${1-}" = --beside ] || packages+=("${code[@]}")
+'' | --upgrades)
+  packages=("${release[@]}" "${checks[@]}" "${code[@]}")
   if ! command -v node >/dev/null; then
     packages+=("${node[@]}")
   fi
   ;;
 *)
-  echo "usage: packaging/install-build-packages.sh [--list | --check | --check-rebuild | --test | --upgrades | --beside | --rebuild]" >&2
+  echo "usage: packaging/install-build-packages.sh [--list | --check | --check-rebuild | --test | --upgrades | --rebuild]" >&2
   exit 2
   ;;
 esac
@@ -105,10 +85,16 @@ if [[ ${1-} == --check* ]]; then
   exit 0
 fi
 if [ ${#missing[@]} -gt 0 ]; then
+  # The indexes are updated where there are none, or none yet of an
+  # architecture added here: CI's installs all plan from the one update
+  # that the README's run command makes.
+  update=
   if [[ " ${missing[*]} " == *:i386\ * ]] && ! grep -qx i386 <<<"$(dpkg --print-foreign-architectures)"; then
     dpkg --add-architecture i386
+    update=1
   fi
-  apt-get update
+  compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null || update=1
+  [ -z "$update" ] || apt-get update
   # In CI, a machine made for the run and thrown away after it, dpkg need
   # not sync every file it unpacks to the disk, which is most of its time.
   unsafe=()
@@ -117,8 +103,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     # apt's own plan: an "Inst" of a package with its installed version in
     # brackets is an upgrade. wine32:i386, say, needs libc6:i386, and so
     # libc6 and libc6-dbg, of one version.
-    mapfile -t missing < <(apt-get -s install --no-install-recommends "${missing[@]}" |
-      sed -n 's/^Inst \([^ ]*\) \[.*/\1/p')
+    plan=$(apt-get -s install --no-install-recommends "${missing[@]}") ||
+      { echo "install-build-packages.sh: apt-get cannot plan the install of ${missing[*]}" >&2; exit 1; }
+    mapfile -t missing < <(sed -n 's/^Inst \([^ ]*\) \[.*/\1/p' <<<"$plan")
     [ ${#missing[@]} -gt 0 ] || { echo "Nothing installed would be upgraded"; exit 0; }
     echo "Upgrading ${missing[*]}"
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends --only-upgrade "${unsafe[@]}" "${missing[@]}"
