@@ -9,10 +9,12 @@
 //       converts it as GitHub does; fails on any error either reports.
 //   node check.mjs sbom FILE...
 //       validates each CycloneDX bill of materials against its schema,
-//       strictly, and checks that the package it describes holds, for each
-//       component built into it, the copyright file of the Debian package
-//       that supplied it as the notice of that package's source package,
-//       and no notice without its component.
+//       strictly, and checks each component's notice: the package it
+//       describes holds, for each component built into it, the copyright
+//       file of the Debian package that supplied it as the notice of that
+//       package's source package; for one required at run time, whose own
+//       package carries its notice, none; and no notice without its
+//       component.
 
 import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
@@ -65,7 +67,16 @@ async function checkBoms() {
     const libraries = bom.components.filter((c) => c.type === "library");
     for (const library of libraries) {
       const debianPackage = property(library, "debian-package");
-      if (!library.version) continue; // a range, required at run time
+      const linking = property(library, "linking");
+      if (linking === "linked dynamically, required at run time") {
+        if ([...fileHashes.keys()].some((name) => name.includes(`/notices/${library.name}`)))
+          fail(file, `${library.name}: a notice in the package, which requires it at run time`);
+        continue;
+      }
+      if (linking !== "linked in statically") {
+        fail(file, `${library.name}: neither linked in statically nor required at run time`);
+        continue;
+      }
       // The notice is the package's copyright file, with CRLF line ends in
       // the Windows package.
       let copyright = readFileSync(`/usr/share/doc/${debianPackage}/copyright`, "utf8");

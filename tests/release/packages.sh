@@ -64,19 +64,37 @@ check_stripped_elf() {
   ! has "$sections" -E '\.symtab|\.debug_' || fail "$1 is not stripped"
 }
 
-# Every entry of a tar archive: directories 0755, files 0644 or 0755, owner
-# 0:0; and, where $2 is given, in the folder $2.
-check_tar_entries() {
-  local listing
-  listing=$(tar --numeric-owner -tvf "$1")
-  echo "$listing" | awk -v archive="$1" -v folder="${2-}" '
-    { mode = $1; owner = $2 }
-    folder != "" && index($NF, folder "/") != 1 { print archive ": " $NF " is not in the folder " folder; bad = 1 }
-    mode ~ /^d/ && mode != "drwxr-xr-x" { print archive ": directory " $NF " is " mode; bad = 1 }
-    mode ~ /^-/ && mode != "-rw-r--r--" && mode != "-rwxr-xr-x" { print archive ": file " $NF " is " mode; bad = 1 }
-    mode !~ /^[-d]/ { print archive ": " $NF " is neither a file nor a directory"; bad = 1 }
-    owner != "0/0" { print archive ": " $NF " is owned by " owner; bad = 1 }
-    END { exit bad }' >&2 || fail "$1 has entries of the wrong name, mode or owner"
+# Every entry of a tar or ZIP archive, each read whole: a file 0644 or 0755
+# or a directory 0755, and nothing else; owned by 0:0 in a tar; and, where
+# FOLDER is given, in the folder FOLDER.
+check_entries() {
+  python3 - "$1" "${2-}" <<'EOF' >&2 || fail "$1 has entries of the wrong name, kind, mode or owner"
+import stat, sys, tarfile, zipfile
+archive, folder = sys.argv[1:]
+bad = []
+if archive.endswith(".zip"):
+    with zipfile.ZipFile(archive) as zip:
+        entries = [(e.filename, e.external_attr >> 16, None) for e in zip.infolist()]
+else:
+    with tarfile.open(archive) as tar:
+        entries = [(e.name, e.mode | {tarfile.DIRTYPE: stat.S_IFDIR, tarfile.REGTYPE: stat.S_IFREG,
+                    tarfile.AREGTYPE: stat.S_IFREG}.get(e.type, 0), (e.uid, e.gid)) for e in tar]
+for name, mode, owner in entries:
+    kind = stat.S_IFMT(mode)
+    if folder and not name.startswith(folder + "/"):
+        bad.append(f"{name!r} is not in the folder {folder}")
+    if kind == stat.S_IFDIR and stat.S_IMODE(mode) != 0o755:
+        bad.append(f"directory {name!r} is {stat.filemode(mode)}")
+    elif kind == stat.S_IFREG and stat.S_IMODE(mode) not in (0o644, 0o755):
+        bad.append(f"file {name!r} is {stat.filemode(mode)}")
+    elif kind not in (stat.S_IFDIR, stat.S_IFREG):
+        bad.append(f"{name!r} is neither a file nor a directory")
+    if owner not in (None, (0, 0)):
+        bad.append(f"{name!r} is owned by {owner[0]}/{owner[1]}")
+for problem in bad:
+    print(f"{archive}: {problem}")
+sys.exit(1 if bad else 0)
+EOF
 }
 
 check_manual() {
@@ -134,7 +152,7 @@ check_deb() {
   expected=$(dpkg --print-architecture)
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$expected" ] || fail "$deb is not for $expected"
   dpkg-deb --fsys-tarfile "$deb" >"$dir/deb.tar"
-  check_tar_entries "$dir/deb.tar"
+  check_entries "$dir/deb.tar"
   dpkg-deb -x "$deb" "$unpacked"
   check_bom "$deb" "$unpacked"
   # DEBIAN/md5sums lists every file, with its MD5, and Installed-Size is
@@ -191,9 +209,14 @@ check_deb() {
 }
 
 # The bill of materials of a package, unpacked into DIR, gives the SHA-256
-# of each of its files, and of no other.
+# of each of its files, and of no other; names the release's version and
+# the commit that the source archive names; and its components are what
+# dpkg says of this machine: for a self-contained program each library of
+# RUNTIME (its build's runtime-packages.txt), whose file dpkg says that
+# package supplied, at the version installed here; for the .deb, its
+# Depends, each with its range; for the source, none.
 check_bom() {
-  local package=$1 dir=$2 held listed
+  local package=$1 dir=$2 runtime=${3-} held listed
   held=$(cd "$dir" && find . -type f -printf '%P\0' | sort -z | xargs -0 sha256sum)
   listed=$(python3 -c 'import json, sys
 for c in json.load(open(sys.argv[1]))["components"]:
@@ -202,16 +225,48 @@ for c in json.load(open(sys.argv[1]))["components"]:
     fail "$package has no bill of materials to read"
   [ "$held" = "$listed" ] ||
     fail "$package.cdx.json gives other files or hashes than the package holds: $(diff <(echo "$listed") <(echo "$held") | grep '^[<>]' | head -5 | tr '\n' ' ')"
+  local expected="" line library path binary
+  if [[ $package == *.deb ]]; then
+    expected=$(dpkg-deb -f "$package" Depends | sed 's/, /\n/g' |
+      sed -E "s/^([^ ]+)( \\((.*)\\))?\$/\\1\\t\\3\\tpkg:deb\\/debian\\/\\1?arch=$(dpkg --print-architecture)/")
+  elif [ -n "$runtime" ]; then
+    while IFS=$'\t' read -r library path binary; do
+      has "$(dpkg -S "$path")" "^${binary}[:,]" || fail "$runtime: dpkg says no $binary supplied $path"
+      line=$(dpkg-query -W -f='${Version}\t${source:Package}\tpkg:deb/debian/${Package}@${Version}?arch=${Architecture}' "$binary")
+      expected+="$library"$'\t'"$binary"$'\t'"$line"$'\n'
+    done <"$runtime"
+  fi
+  expected=$(LC_ALL=C sort <<<"${expected%$'\n'}")
+  listed=$(python3 -c 'import json, sys, urllib.parse
+props = lambda c: {p["name"]: p["value"] for p in c.get("properties", [])}
+for c in json.load(open(sys.argv[1]))["components"]:
+    if c["type"] != "library":
+        continue
+    p = props(c)
+    if "linearsearch:version-range" in p or p.get("linearsearch:linking", "").startswith("linked dynamically"):
+        print(c["name"], p.get("linearsearch:version-range", ""), urllib.parse.unquote(c["purl"]), sep="\t")
+    else:
+        print(c["name"], p.get("linearsearch:debian-package"), c.get("version"),
+              p.get("linearsearch:debian-source-package"), urllib.parse.unquote(c["purl"]), sep="\t")' \
+    "$package.cdx.json" | LC_ALL=C sort)
+  [ "$listed" = "$expected" ] ||
+    fail "$package.cdx.json names the components ${listed//$'\n'/; }, where dpkg says ${expected//$'\n'/; }"
+  local named
+  named=$(python3 -c 'import json, sys
+m = json.load(open(sys.argv[1]))["metadata"]["component"]
+print(m["version"], *[p["value"] for p in m["properties"] if p["name"] == "linearsearch:commit"])' "$package.cdx.json")
+  [ "$named" = "$version $commit" ] || fail "$package.cdx.json names version and commit $named, not $version $commit"
 }
 
 # Checks a tarball's entries, which must stand in the folder FOLDER, and
-# its bill of materials, and unpacks it into DIR; sets top to DIR/FOLDER.
+# its bill of materials, with RUNTIME, and unpacks it into DIR; sets top to
+# DIR/FOLDER.
 unpack_tarball() {
-  local archive=$1 folder=$2 dir=$3
-  check_tar_entries "$archive" "$folder"
+  local archive=$1 folder=$2 dir=$3 runtime=${4-}
+  check_entries "$archive" "$folder"
   mkdir "$dir"
   tar -xzmf "$archive" -C "$dir"
-  check_bom "$archive" "$dir"
+  check_bom "$archive" "$dir" "$runtime"
   top=$dir/$folder
 }
 
@@ -221,7 +276,7 @@ check_tarball() {
   local unpacked=$dir/tgz
   echo "checking $tarball"
   local top
-  unpack_tarball "$tarball" "$name-Linux" "$unpacked"
+  unpack_tarball "$tarball" "$name-Linux" "$unpacked" "$builds/release/runtime-packages.txt"
   check_linux_tree "$top" "$tarball" "$version"
   # A static PIE is a shared object (type DYN) with no program interpreter,
   # whose relative relocations are packed.
@@ -296,16 +351,10 @@ check_zip() {
   dir=$(mktemp -d -p "$work")
   local unpacked=$dir/zip
   echo "checking $zip"
-  zipinfo -1 "$zip" | awk -v archive="$zip" -v folder="$name-win32" '
-    index($0, folder "/") != 1 { print archive ": " $0 " is not in the folder " folder; bad = 1 }
-    END { exit bad }' >&2 || fail "$zip has entries outside its folder"
-  zipinfo "$zip" | awk -v archive="$zip" '
-    /^d/ && $1 != "drwxr-xr-x" { print archive ": directory " $NF " is " $1; bad = 1 }
-    /^-/ && $1 != "-rw-r--r--" && $1 != "-rwxr-xr-x" { print archive ": file " $NF " is " $1; bad = 1 }
-    END { exit bad }' >&2 || fail "$zip has entries of the wrong mode"
+  check_entries "$zip" "$name-win32"
   mkdir "$unpacked"
   (cd "$unpacked" && cmake -E tar xf "$zip")
-  check_bom "$zip" "$unpacked"
+  check_bom "$zip" "$unpacked" "$build/runtime-packages.txt"
   local exe=("$unpacked/$name-win32/linearsearch.exe")
   [ -f "${exe[0]}" ] || fail "$zip holds no linearsearch.exe in its folder"
   local folder file
@@ -355,6 +404,7 @@ for unit in json.load(open(sys.argv[1])):
 }
 
 entry_date=$(bash "$here/packaging/version.sh" --entry-date "$builds/release")
+commit=$(gzip -dc "$dist/$name.tar.gz" | (cd / && git get-tar-commit-id)) || fail "$dist/$name.tar.gz names no commit"
 check_deb "$dist/linearsearch_${version}_$(dpkg --print-architecture).deb" "$version"
 check_debian_flags "$builds/debian"
 check_tarball "$dist/$name-Linux.tar.gz" "$version"
