@@ -72,20 +72,25 @@ function(linearsearch_changelog_epoch name date)
   set(${name} "${epoch}" PARENT_SCOPE)
 endfunction()
 
-# A NUL would end file(READ), and a control character hide what follows:
-# none may stand but the line end, LF, or CR before LF.
+# A NUL would end file(READ), and a control character (Unicode's Cc: C0,
+# DEL and C1) or a line or paragraph separator hide what follows or break
+# a line where the reader sees none: none may stand but the line end, LF,
+# or CR before LF.
 file(READ "${CHANGELOG}" bytes HEX)
 string(REGEX REPLACE "(..)" "\\1 " bytes "${bytes}")
 string(REPLACE "0d 0a " "0a " bytes "${bytes}")
 string(REGEX REPLACE "(0[0-9b-f]|1[0-9a-f]|7f) " "! " bytes "${bytes}")
+string(REGEX REPLACE "c2 [89][0-9a-f] " "! " bytes "${bytes}")
+string(REPLACE "e2 80 a8 " "! " bytes "${bytes}")
+string(REPLACE "e2 80 a9 " "! " bytes "${bytes}")
 string(FIND "${bytes}" "!" at)
 if(NOT at EQUAL -1)
   string(SUBSTRING "${bytes}" 0 ${at} before)
   string(REGEX MATCHALL "0a " ends "${before}")
   list(LENGTH ends number)
   math(EXPR number "${number} + 1")
-  message(FATAL_ERROR "CHANGELOG.md:${number}: a control character, which the changelog holds "
-    "none of but the line end (LF, or CR before LF)")
+  message(FATAL_ERROR "CHANGELOG.md:${number}: a control character, or a line or paragraph "
+    "separator, which the changelog holds none of but the line end (LF, or CR before LF)")
 endif()
 file(READ "${CHANGELOG}" changelog)
 string(REPLACE "\r\n" "\n" changelog "${changelog}")

@@ -611,7 +611,7 @@ def document_facts(path, text):
     section = re.search(r"^\.SH EXIT STATUS\n(.*?)(?=^\.SH |\Z)", text, re.M | re.S) \
         if path.endswith(".1.in") else None
     if section:
-        listed_statuses = re.findall(r"^\.B (.*)$", section.group(1), re.M)
+        listed_statuses = manual_entries(section.group(1))
         if sorted(listed_statuses) != sorted(str(statuses[kind]) for kind in STATUSES):
             wrong.append(f"{where(section)}: the exit statuses listed, {', '.join(listed_statuses)}, "
                          f"are not the program's, {facts['answered']} and {facts['failed']}")
@@ -698,9 +698,29 @@ def document_mistakes(program, path, text):
         cases.append((f"{path}: the row {given}", data, re.sub(r" \(.*\)$", "", answer).encode()))
     try:
         answer_all(program, cases)
+    except Hung:
+        raise  # a run that outlives its limit ends the check, as in the others
     except Failure as failure:
         wrong.append(str(failure))
     return wrong
+
+
+def manual_entries(section):
+    """The tags of the entries that man shows in a manual page's section:
+    the line after each .TP or .TQ, and the first argument of each .IP,
+    with their font macros and escapes taken off."""
+    lines = section.split("\n")
+    tags = []
+    for at, line in enumerate(lines):
+        if re.match(r"\.T[PQ]\b", line):
+            tag = lines[at + 1] if at + 1 < len(lines) else ""
+            tag = re.sub(r"^\.[A-Z]{1,2}\b\s*", "", tag)
+        elif match := re.match(r"\.IP\s+(\"[^\"]*\"|\S+)", line):
+            tag = match.group(1)
+        else:
+            continue
+        tags.append(re.sub(r'\\f(\[[^]]*\]|\(..|.)|"', "", tag).replace(" ", "").strip())
+    return tags
 
 
 # Faults in the documents, each of which the document checks must find:
@@ -719,6 +739,10 @@ DOCUMENT_FAULTS = [
     ("a line break", "README.md", "", "Typing 4 prints Element 4 found at\nindex 2.\n", "broken over lines"),
     ("the manual page's exit statuses", "doc/linearsearch.1.in", ".PP\nWhen standard output is a pipe",
      ".TP\n.B 2\nThe value is not in the list.\n.PP\nWhen standard output is a pipe", "the exit statuses listed"),
+    ("an exit status in .BR", "doc/linearsearch.1.in", ".PP\nWhen standard output is a pipe",
+     ".TP\n.BR 2\nThe value is not in the list.\n.PP\nWhen standard output is a pipe", "the exit statuses listed"),
+    ("an exit status in .IP", "doc/linearsearch.1.in", ".PP\nWhen standard output is a pipe",
+     ".IP \\fB2\\fP\nThe value is not in the list.\n.PP\nWhen standard output is a pipe", "the exit statuses listed"),
 ]
 
 

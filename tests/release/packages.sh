@@ -404,7 +404,10 @@ for unit in json.load(open(sys.argv[1])):
 }
 
 entry_date=$(bash "$here/packaging/version.sh" --entry-date "$builds/release")
-commit=$(gzip -dc "$dist/$name.tar.gz" | (cd / && git get-tar-commit-id)) || fail "$dist/$name.tar.gz names no commit"
+# git reads the commit from the archive's first block: no pipe, which its
+# end would break.
+gzip -dc "$dist/$name.tar.gz" >"$work/source.tar"
+commit=$(cd / && git get-tar-commit-id <"$work/source.tar") || fail "$dist/$name.tar.gz names no commit"
 check_deb "$dist/linearsearch_${version}_$(dpkg --print-architecture).deb" "$version"
 check_debian_flags "$builds/debian"
 check_tarball "$dist/$name-Linux.tar.gz" "$version"
