@@ -11,4 +11,5 @@
 
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
-set(CMAKE_CXX_FLAGS_INIT -stdlib=libc++)
+# DWARF 4, which Debian 12's valgrind reads, where clang 14 writes DWARF 5.
+set(CMAKE_CXX_FLAGS_INIT "-stdlib=libc++ -gdwarf-4")

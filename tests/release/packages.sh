@@ -81,7 +81,7 @@ else:
                     tarfile.AREGTYPE: stat.S_IFREG}.get(e.type, 0), (e.uid, e.gid)) for e in tar]
 for name, mode, owner in entries:
     kind = stat.S_IFMT(mode)
-    if folder and not name.startswith(folder + "/"):
+    if folder and name.rstrip("/") != folder and not name.startswith(folder + "/"):
         bad.append(f"{name!r} is not in the folder {folder}")
     if kind == stat.S_IFDIR and stat.S_IMODE(mode) != 0o755:
         bad.append(f"directory {name!r} is {stat.filemode(mode)}")
