@@ -26,10 +26,10 @@ for program in "$@"; do
 done
 command -v valgrind >/dev/null || { echo "startup.sh: valgrind is not installed" >&2; exit 1; }
 
-work=${TMPDIR:-/tmp}/startup.$$.$RANDOM
+work=""
 trap '[ -z "$work" ] || rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
-mkdir -m 700 "$work" || { work=""; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/startup.XXXXXX")
 ${CC:-cc} -O2 -o "$work/cref0" "$here/startup_reference.c"
 
 # Each way of linking, a name and the flags, and the program so linked.

@@ -24,10 +24,11 @@ fail() {
 }
 # The folder's name is known, and the traps set, before mkdir makes it:
 # a signal at any instant finds it, if it was made.
-staging=$(dirname "$out")/.${out##*/}.$$.$RANDOM
-trap 'rm -rf "$staging"' EXIT
+staging=""
+trap '[ -z "$staging" ] || rm -rf "$staging"' EXIT
 trap 'exit 1' INT TERM HUP
-mkdir -m 755 "$staging" || { staging=""; fail "cannot make a folder beside $out"; }
+staging=$(mktemp -d "$(dirname "$out")/.${out##*/}.XXXXXX") || fail "cannot make a folder beside $out"
+chmod 755 "$staging"
 cp -- "$from"/* "$staging/" || fail "cannot write the release beside $out"
 (cd "$staging" && sha256sum -- *) >"$staging/.SHA256SUMS" || fail "cannot write SHA256SUMS beside $out"
 mv -- "$staging/.SHA256SUMS" "$staging/SHA256SUMS"

@@ -117,9 +117,9 @@ fi
 # The work folder, which also takes every temporary file of the tools,
 # goes however the release ends, once the archive's release.sh, and with
 # it every step, has ended. The traps are set before mkdir.
-work=$caller_tmp/linearsearch-release.$$.$RANDOM
+work=""
 trap 'stop_steps; [ -z "$work" ] || rm -rf "$work"' EXIT
-mkdir -m 700 "$work" || { work=""; fail "cannot make a folder in TMPDIR, $caller_tmp"; }
+work=$(mktemp -d "$caller_tmp/linearsearch-release.XXXXXX") || fail "cannot make a folder in TMPDIR, $caller_tmp"
 mkdir "$work/dist"
 cd "$work"
 

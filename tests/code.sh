@@ -72,10 +72,10 @@ shellcheck)
 reuse)
   # reuse lint reads every file of a folder: here, a copy of the tracked
   # ones alone.
-  copy=${TMPDIR:-/tmp}/code.$$.$RANDOM
+  copy=""
   trap '[ -z "$copy" ] || rm -rf "$copy"' EXIT
   trap 'exit 1' INT TERM HUP
-  mkdir -m 700 "$copy" || { copy=""; exit 1; }
+  copy=$(mktemp -d "${TMPDIR:-/tmp}/code.XXXXXX")
   tracked | tar --null -T - --ignore-failed-read -cf - | tar -xf - -C "$copy"
   (cd "$copy" && reuse lint)
   ;;

@@ -34,7 +34,7 @@ checkout=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 log=${TMPDIR:-/tmp}/ci-in-fresh-debian.log
 command -v debootstrap >/dev/null || apt-get install -y debootstrap >/dev/null
 
-root=${TMPDIR:-/tmp}/ci-in-fresh-debian.$$.$RANDOM
+root=""
 # Whatever runs inside the root: its processes' ids.
 inside() {
   local process
@@ -56,7 +56,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 # The root's own folder, / inside it, is open to every user, as any root is.
-mkdir -m 755 "$root" || { root=""; exit 1; }
+root=$(mktemp -d "${TMPDIR:-/tmp}/ci-in-fresh-debian.XXXXXX")
+chmod 755 "$root"
 
 begun=$SECONDS
 stamp() {

@@ -22,10 +22,10 @@ runs=$1 build=$2
 shift 2
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "repeat.sh: RUNS must be a number of runs" >&2; exit 2; }
 
-log=${TMPDIR:-/tmp}/repeat.$$.$RANDOM
+log=""
 trap '[ -z "$log" ] || rm -f "$log"' EXIT
 trap 'exit 1' INT TERM HUP
-(set -o noclobber && : >"$log") || { log=""; exit 1; }
+log=$(mktemp "${TMPDIR:-/tmp}/repeat.XXXXXX")
 failed=0
 for ((run = 1; run <= runs; run++)); do
   if ! ctest --test-dir "$build" --no-tests=error --output-on-failure "$@" >"$log" 2>&1; then

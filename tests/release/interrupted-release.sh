@@ -37,7 +37,7 @@ if [ $# -lt 1 ] || [ $# -gt 2 ] || [[ ! ${2-1} =~ ^[1-9][0-9]*$ ]]; then
 fi
 version=$1 rounds=${2-1}
 
-work=${TMPDIR:-/tmp}/interrupted-release.$$.$RANDOM release="" early=""
+work="" release="" early=""
 cleanup() {
   [ -z "$release" ] || kill -KILL -- "-$release" 2>/dev/null || :
   [ -z "$early" ] || kill -KILL -- "-$early" 2>/dev/null || :
@@ -45,7 +45,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-mkdir -m 700 "$work" || { work=""; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/interrupted-release.XXXXXX")
 mkdir "$work/tmp"
 
 fail() {

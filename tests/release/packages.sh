@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 version=$1 dist=$2 builds=$3
 name=linearsearch-$version
 
-work=${TMPDIR:-/tmp}/packages.$$.$RANDOM
+work=""
 outside=()
 wine_prefix=
 # A wine prefix is ended, every process of it, before it is removed.
@@ -27,7 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-mkdir -m 700 "$work" || { work=""; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/packages.XXXXXX")
 
 fail() {
   echo "packages.sh: $*" >&2
@@ -198,9 +198,8 @@ check_deb() {
   # beyond ASCII (it encodes it twice), and then works in one under /tmp.
   local lintian_tmp=$dir
   if (LC_ALL=C && [[ $dir == *[!\ -~]* ]]); then
-    outside+=("/tmp/linearsearch-lintian.$$.$RANDOM")
-    mkdir -m 700 "${outside[-1]}" || { unset "outside[-1]"; exit 1; }
-    lintian_tmp=${outside[-1]}
+    lintian_tmp=$(mktemp -d /tmp/linearsearch-lintian.XXXXXX)
+    outside+=("$lintian_tmp")
   fi
   TMPDIR=$lintian_tmp lintian --pedantic --info --tag-display-limit 0 "$deb" >"$dir/lintian" 2>&1 ||
     { cat "$dir/lintian"; fail "lintian fails on $deb"; }

@@ -53,7 +53,7 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 version=$1
 REFUSED_SECONDS=30
 
-work=${TMPDIR:-/tmp}/refusals.$$.$RANDOM
+work=""
 cleanup() {
   [ -n "$work" ] || return 0
   ! mountpoint -q "$work/small" || umount "$work/small"
@@ -62,7 +62,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-mkdir -m 700 "$work" || { work=""; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/refusals.XXXXXX")
 mkdir "$work/tmp"
 
 failed=0

@@ -37,14 +37,15 @@ buildinfo=("$first"/linearsearch-*.buildinfo)
 version=${buildinfo[0]##*/linearsearch-}
 version=${version%.buildinfo}
 
-work=${TMPDIR:-/tmp}/reproducible.$$.$RANDOM tmp=""
+work="" tmp=""
 cleanup() {
   if [ -n "$tmp" ] && mountpoint -q "$tmp"; then fusermount -u "$tmp" || umount -l "$tmp"; fi
   [ -z "$work" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-mkdir -m 755 "$work" || { work=""; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/reproducible.XXXXXX")
+chmod 755 "$work"
 
 # The source archive is git archive's of the commit it names, as this
 # checkout holds it; the rebuild, which has no checkout, cannot tell.
