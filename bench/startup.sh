@@ -8,6 +8,7 @@
 # instructions, unlike times, come out the same on a busy machine.
 #
 # usage: bench/startup.sh [PROGRAM...]
+#        bench/startup.sh --header   prints the table's header alone
 #
 # Each PROGRAM is a build of linearsearch; the default is the release build,
 # build/release/linearsearch, the tarball's program. Then come the program
@@ -15,11 +16,17 @@
 # src/linearsearch.cpp with ${CXX:-g++} -O3, as the release build compiles
 # it: -static, a static PIE, a static PIE with packed relative relocations,
 # and that with the hardening flags, as the release build links it. The
-# input of every run is 9.
+# input of every run is the list's last value, which the search finds after
+# reading every element (cmake/Facts.cmake reads the list from the source).
 
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+list=$("${LINEARSEARCH_CMAKE:-cmake}" -P "$here/../cmake/Facts.cmake" | sed -n 's/^LIST=//p')
+value=${list##*, }
+[[ $value =~ ^-?[0-9]+$ ]] || { echo "startup.sh: no last value in the list \"$list\"" >&2; exit 1; }
+header="run on the input $value, the list's last"
+[ "${1-}" != --header ] || { echo "$header"; exit 0; }
 [ $# -gt 0 ] || set -- build/release/linearsearch
 for program in "$@"; do
   [ -x "$program" ] || { echo "startup.sh: no program at $program (build its preset first)" >&2; exit 1; }
@@ -49,7 +56,7 @@ done
 # fails with valgrind's messages.
 instructions() {
   local count
-  if ! printf '9\n' | env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+  if ! printf '%s\n' "$value" | env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null \
     "$@" >/dev/null 2>"$work/valgrind"; then
     echo "startup.sh: valgrind failed on $1:" >&2
     cat "$work/valgrind" >&2
@@ -78,4 +85,4 @@ for ((i = 0; i < ${#links[@]}; i += 2)); do
   rows+=("${links[i]}" "$(instructions "$work/link$i")")
 done
 rows+=("C stdio, dynamically linked" "$(instructions "$work/cref0")")
-printf '%-40s %12s\n' "run on the input 9" instructions "${rows[@]}"
+printf '%-40s %12s\n' "$header" instructions "${rows[@]}"

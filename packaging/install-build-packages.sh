@@ -35,9 +35,9 @@ suite=(
 )
 code=(clang-format clang-tidy shellcheck reuse)
 test=("${suite[@]}" "${code[@]}")
-rebuild=(cmake ninja-build g++ python3 git binutils g++-mingw-w64-i686 dpkg-dev gzip tar zip)
+rebuild=(build-essential cmake ninja-build g++ python3 git binutils g++-mingw-w64-i686 dpkg-dev gzip tar zip)
 release=(
-  "${suite[@]}" binutils g++-mingw-w64-i686 googletest util-linux wine wine32:i386
+  "${suite[@]}" build-essential binutils g++-mingw-w64-i686 googletest util-linux wine wine32:i386
   gzip tar zip unzip dpkg-dev file groff-base lintian devscripts
 )
 checks=(clang libc++-dev libc++abi-dev diffoscope-minimal disorderfs)

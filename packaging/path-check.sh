@@ -11,8 +11,8 @@
 # CMake stops at a [ or ], windres runs its preprocessor through the shell
 # with the path unquoted, Ninja cannot lex a carriage return, and wine
 # cannot open a working folder whose Windows path passes 260 characters.
-# packaging/release.sh checks its TMPDIR, OUTDIR and checkout with it, and
-# .ci/run its checkout, before any build; tests/release/refusals.sh tries
+# packaging/release.sh checks its TMPDIR with it, and .ci/run its
+# checkout, before any build; tests/release/refusals.sh tries
 # the characters it holds refused, and a longer path.
 #
 #   packaging/path-check.sh PATH WHAT   WHAT names the folder in the message

@@ -8,9 +8,8 @@
 #   packaging/release.sh --rebuild VERSION OUTDIR ARCHIVE
 #                              the same bytes again, without tests or checks
 #
-# 1. Starts itself again under env -i; refuses a TMPDIR, OUTDIR or checkout
-#    whose path path-check.sh refuses, an OUTDIR that is not empty, and a
-#    checkout with changes.
+# 1. Starts itself again under env -i; refuses a TMPDIR that path-check.sh
+#    refuses, an OUTDIR that is not empty, and a checkout with changes.
 # 2. Makes the source archive with git archive from the checkout's objects,
 #    or takes ARCHIVE, which must be git archive's of its commit where the
 #    checkout holds that commit. It reads the archive's members, then
@@ -87,8 +86,6 @@ fi
 # The builds and the tests run under TMPDIR.
 bash "$top/packaging/path-check.sh" "$caller_tmp" "release.sh: TMPDIR" || exit 1
 [[ $out == /* ]] || out=$PWD/$out
-bash "$top/packaging/path-check.sh" "$out" "release.sh: OUTDIR" || exit 1
-bash "$top/packaging/path-check.sh" "$top" "release.sh: the checkout" || exit 1
 [ ! -L "$out" ] || fail "$out is a symbolic link: OUTDIR, made by a rename, must be a folder or absent"
 [ ! -e "$out" ] || { [ -d "$out" ] && [ -z "$(ls -A "$out")" ]; } || fail "$out is not an empty folder"
 [ -w "$(dirname "$out")" ] || fail "$(dirname "$out"), where OUTDIR is made, cannot be written"

@@ -10,8 +10,7 @@
 #   - a change to a tracked file, unstaged, and another one staged;
 #   - a TMPDIR that is not absolute, one whose path holds a character that
 #     the builds are not shown to work with, each of this script's own
-#     list tried, and one longer than path-check.sh allows; an OUTDIR and a
-#     checkout whose path holds one;
+#     list tried, and one longer than path-check.sh allows;
 #   - an OUTDIR that is not empty, and one that is a symbolic link to an
 #     empty folder or to nothing;
 #   - the release of X.Y.Z while "## Unreleased" in CHANGELOG.md holds
@@ -119,14 +118,6 @@ long=$work/$(printf 'x%.0s' {1..128})
 mkdir "$long"
 TMPDIR_OF_RELEASE=$long refused "the path is ${#long} characters long" "${release[@]}"
 rm -rf "$long"
-
-refused "release.sh: OUTDIR: the path holds the character '#'" packaging/release.sh "$version" "$work/out#"
-bash "$here/packaging/clone.sh" "$here" "$work/clone#"
-(cd "$work/clone#" && TMPDIR=$work/tmp timeout 600 packaging/release.sh "$version" "$work/out") >"$work/log" 2>&1 &&
-  fail "a release from a checkout whose path holds a # succeeded"
-grep -qF "release.sh: the checkout: the path holds the character '#'" "$work/log" ||
-  { cat "$work/log"; fail "a release from a checkout whose path holds a # was not refused for it"; }
-rm -rf "$work/clone#" "$work/out"
 
 mkdir "$work/full"
 touch "$work/full/notes"
