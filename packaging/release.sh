@@ -30,9 +30,8 @@
 main() {
 set -euo pipefail
 
-# The environment, set anew: a bash started by env -i with these variables
-# alone, and the caller's TMPDIR as an argument. Whether that was done is
-# told by the environment itself, never by a variable a caller could set.
+# The environment, set anew, with the caller's TMPDIR as an argument; the
+# environment itself tells whether that was done, not a variable.
 environment=(PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 TZ=UTC)
 if [ "$(env -0 | tr '\0\n' '\n ' | grep -vE '^(PWD|OLDPWD|SHLVL|_)=' | sort)" != \
   "$(printf '%s\n' "${environment[@]}" | sort)" ] || [ "${1-}" != --tmpdir ]; then
@@ -40,8 +39,7 @@ if [ "$(env -0 | tr '\0\n' '\n ' | grep -vE '^(PWD|OLDPWD|SHLVL|_)=' | sort)" !=
 fi
 caller_tmp=$2
 shift 2
-# --unpacked WORK: this is the archive's own release.sh, in the work folder
-# WORK that the release.sh that made or took the archive owns.
+# --unpacked WORK: this is the archive's own release.sh, in its caller's WORK.
 unpacked=
 [ "${1-}" != --unpacked ] || { unpacked=$2; shift 2; }
 
@@ -60,8 +58,8 @@ version=$1 out=$2 archive=${3-}
 top=$(cd "$(dirname "$0")/.." && pwd -P)
 name=linearsearch-$version
 pids=()
-# Starts a step in a session of its own, which the terminal can neither
-# stop nor signal, so that a signal reaches the release at once.
+# A step runs in a session of its own, which the terminal cannot signal, so
+# that a signal reaches the release at once.
 start() {
   setsid "$@" </dev/null &
   pids+=("$!")
@@ -76,22 +74,20 @@ for signal in INT TERM HUP; do
 done
 if [ -n "$unpacked" ]; then
   work=$unpacked
-  # On a signal, every step's process group and every wine server of the
-  # folder get SIGTERM; the work folder is the caller's to remove.
+  # The work folder is the caller's to remove.
   trap 'stop_steps' EXIT
   release_unpacked
   return
 fi
 
-# The builds and the tests run under TMPDIR.
 bash "$top/packaging/path-check.sh" "$caller_tmp" "release.sh: TMPDIR" || exit 1
 [[ $out == /* ]] || out=$PWD/$out
 [ ! -L "$out" ] || fail "$out is a symbolic link: OUTDIR, made by a rename, must be a folder or absent"
 [ ! -e "$out" ] || { [ -d "$out" ] && [ -z "$(ls -A "$out")" ]; } || fail "$out is not an empty folder"
 [ -w "$(dirname "$out")" ] || fail "$(dirname "$out"), where OUTDIR is made, cannot be written"
 
-# git with no setting but the release's own: the checkout may belong to
-# another user, as in a CI container, and is trusted.
+# git with no setting but the release's own; the checkout may belong to
+# another user, as in a CI container.
 export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_NO_REPLACE_OBJECTS=1
 export GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0=$top
 checkout=
@@ -103,17 +99,13 @@ elif [ -z "$archive" ]; then
   fail "$top is no git checkout: release its source archive with packaging/release.sh VERSION OUTDIR ARCHIVE"
 fi
 if [ -z "$archive" ]; then
-  # A plain refusal of what would not be released: nothing of the
-  # checkout but its commit is used.
   bash "$top/packaging/committed.sh" "$top" release.sh || exit 1
 else
   [ -f "$archive" ] || fail "$archive is not a source archive"
   archive=$(cd "$(dirname "$archive")" && pwd)/$(basename "$archive")
 fi
 
-# The work folder, which also takes every temporary file of the tools,
-# goes however the release ends, once the archive's release.sh, and with
-# it every step, has ended. The traps are set before mkdir.
+# The work folder, every tool's TMPDIR too, goes once every step has ended.
 work=""
 trap 'stop_steps; [ -z "$work" ] || rm -rf "$work"' EXIT
 work=$(mktemp -d "$caller_tmp/linearsearch-release.XXXXXX") || fail "cannot make a folder in TMPDIR, $caller_tmp"
@@ -127,9 +119,8 @@ if [ -n "$checkout" ]; then
   objects=$(git -C "$top" rev-parse --path-format=absolute --git-common-dir)/objects
   git init --quiet --bare "$work/repository"
   printf '%s\n' "$objects" >"$work/repository/objects/info/alternates"
-  # The archive holds the blobs as committed: attributes of the tree that
-  # would leave a file out, or write into it what varies with the clone,
-  # such as its branch names, are overridden here, which the tree's cannot.
+  # The blobs as committed: this overrides the tree's own attributes, which
+  # could leave a file out or fill in what varies with the clone.
   echo '* -export-subst -export-ignore -text -ident -filter -working-tree-encoding' \
     >"$work/repository/info/attributes"
 fi
@@ -143,10 +134,9 @@ else
   cp "$archive" "$work/dist/$name.tar.gz" || written "a copy of $archive"
   gzip -dc "$archive" >"$work/source.tar" || written "$archive unpacked"
 fi
-# Its members, before anything of it is unpacked: each a file or a folder
-# (as every package holds), once, under the folder $name/, in one spelling,
-# with no line break or backslash, which sha256sum escapes in a package's
-# list of files.
+# Its members, before anything is unpacked: each a file or a folder, as
+# every package holds, once, under $name/, in one spelling, with no line
+# break or backslash, which sha256sum escapes.
 python3 - "$work/source.tar" "$name" <<'EOF' || exit 1
 import sys, tarfile
 archive, name = sys.argv[1:]
@@ -191,8 +181,7 @@ tar_commit() {
   (cd / && git get-tar-commit-id) <"$work/source.tar"
 }
 
-# Ends every step that is still running, and every wine server of the
-# work folder.
+# Ends every step still running, and every wine server of the work folder.
 # shellcheck disable=SC2317 # the traps call it
 stop_steps() {
   trap '' INT TERM HUP
@@ -207,8 +196,7 @@ stop_steps() {
   done || :
 }
 
-# The rest of the release, run by the archive's own release.sh, with the
-# archive in $work/dist and its tree beside it.
+# The rest, run by the archive's own release.sh, the archive in $work/dist.
 release_unpacked() {
 tree=$work/$name
 [ "$tree" = "$top" ] || fail "--unpacked is for the release.sh of the archive unpacked in $work alone"
@@ -222,7 +210,6 @@ mkdir "$HOME" "$TMPDIR" "$work/stage"
 # No step depends on the caller's folder, which wine may not take.
 cd "$work"
 
-# The version, the notes and the date, from the archive's tree.
 cmake -S "$tree" -B "$work/source" -DBUILD_TESTING=OFF >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log" >&2; fail "the source does not configure"; }
 carried=$(bash "$top/packaging/version.sh" "$work/source")
@@ -235,8 +222,7 @@ fi
   fail "version $version is not the version the source carries, $carried (project() in CMakeLists.txt, and CHANGELOG.md)"
 epoch=$(bash "$top/packaging/version.sh" --epoch "$work/source")
 
-# A rebuild, whose point is the bytes, builds the programs alone, with no
-# test and no GoogleTest.
+# A rebuild, whose point is the bytes, builds the programs alone.
 echo "== the windows-x86, release and debian workflows, side by side${rebuild:+, but for their tests}"
 presets=(windows-x86 release debian)
 for preset in "${presets[@]}"; do
@@ -273,7 +259,6 @@ gzip -9n <"$work/linux.tar" >"$work/dist/$name-Linux.tar.gz"
 deb=linearsearch_${version}_$(dpkg --print-architecture).deb
 step dpkg-deb --root-owner-group -Zgzip -z9 --build "$stage/deb" "$work/dist/$deb"
 
-# The packages, each with the runtime packages whose code it links in.
 packages=("$name.tar.gz" "$name-Linux.tar.gz:$tree/build/release/runtime-packages.txt" "$deb"
   "$name-win32.zip:$tree/build/windows-x86/runtime-packages.txt")
 files=()
@@ -285,8 +270,8 @@ for package in "${packages[@]}"; do
   files+=("$file")
 done
 [ -n "$rebuild" ] || step bash "$tree/tests/release/packages.sh" "$version" "$work/dist" "$tree/build"
-# The .buildinfo: what the rebuild's packages, the packages that make these
-# bytes, bring, as installed here.
+# The .buildinfo: the rebuild's packages, which make these bytes, as
+# installed here.
 build_packages=$(bash "$tree/packaging/install-build-packages.sh" --list | sed -n 's/^rebuild: //p')
 python3 "$tree/packaging/describe.py" buildinfo "$version" "${build_packages// /, }" "${files[@]}" \
   >"$work/dist/$name.buildinfo"
