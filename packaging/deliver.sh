@@ -7,12 +7,9 @@
 #
 #   packaging/deliver.sh FROM OUTDIR
 #
-# The files and SHA256SUMS, their checksums, are copied into a folder made
-# beside OUTDIR, on the same file system, which one rename(2) then makes
-# OUTDIR: it replaces an empty OUTDIR, and nothing else. So at any instant,
-# a signal included, OUTDIR is as it was or holds the whole release. A
-# failure names its cause: a folder that cannot be written, a full disk,
-# an OUTDIR that is not empty.
+# The files and SHA256SUMS go into a folder beside OUTDIR, on its file
+# system, which one rename(2) makes OUTDIR, replacing an empty one and
+# nothing else: at any instant OUTDIR is as it was or whole.
 
 set -euo pipefail
 
@@ -22,8 +19,6 @@ fail() {
   echo "deliver.sh: $*" >&2
   exit 1
 }
-# The folder's name is known, and the traps set, before mkdir makes it:
-# a signal at any instant finds it, if it was made.
 staging=""
 trap '[ -z "$staging" ] || rm -rf "$staging"' EXIT
 trap 'exit 1' INT TERM HUP

@@ -3,17 +3,13 @@
 # SPDX-License-Identifier: MIT
 #
 # Fails, naming the cause, when PATH is not a folder that the builds and
-# the tests are shown to work in: an absolute path of at most 128
-# characters, each an ASCII letter or digit, a blank, or one of
-# / . _ + , = @ % ^ ! & { } ~ -. .ci/run makes its release, tests under
-# wine among it, in a TMPDIR of the longest length that holds each allowed
-# mark, as --allowed and --longest print them. Others break a tool:
-# CMake stops at a [ or ], windres runs its preprocessor through the shell
-# with the path unquoted, Ninja cannot lex a carriage return, and wine
-# cannot open a working folder whose Windows path passes 260 characters.
-# packaging/release.sh checks its TMPDIR with it, and .ci/run its
-# checkout, before any build; tests/release/refusals.sh tries
-# the characters it holds refused, and a longer path.
+# the tests are shown to work in: absolute, at most --longest characters,
+# each among --allowed; .ci/run makes its release's TMPDIR from those two.
+# Other characters break a tool: CMake stops at a [ or ], windres runs its
+# preprocessor through the shell with the path unquoted, Ninja cannot lex
+# a carriage return, and wine cannot open a working folder whose Windows
+# path passes 260 characters. release.sh checks its TMPDIR with it, and
+# .ci/run its checkout.
 #
 #   packaging/path-check.sh PATH WHAT   WHAT names the folder in the message
 #   packaging/path-check.sh --allowed   prints the characters allowed, as a

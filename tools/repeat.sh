@@ -2,18 +2,12 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# Runs a build's whole test suite again and again and counts the runs that
-# fail, so that a failure that comes once in many runs can be counted and
-# shown gone:
+# Runs a build's test suite RUNS times and counts the runs that fail, to
+# show a rare failure and its end; shows each failing run's output and
+# exits 1 if any failed:
 #
 #   tools/repeat.sh RUNS BUILD-DIR [CTEST-ARG...]
-#
-# for instance, on two cores as a small CI machine has them:
-#
-#   taskset -c 0,1 tools/repeat.sh 200 build/windows-x86 -j2
-#
-# The output of each failing run is shown; the status is 1 when any run
-# failed.
+#   taskset -c 0,1 tools/repeat.sh 200 build/windows-x86 -j2   (two cores)
 
 set -euo pipefail
 
