@@ -1,36 +1,29 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# The program's facts, read from src/linearsearch.cpp, their one source,
-# once it is shown to be one text for the builds and the proof
-# (tests/proof.sh), without its comments: the list, the prompt, the error lines, the exit
-# statuses and the width of the integer read; the Windows program's; and
-# the size of the blocks in which the C runtime reads standard input,
-# which no source states. The build includes it, and its templates name them
-# (@LINEARSEARCH_LIST@, …), with the README's table of unusual input made
-# into theirs; `cmake -P cmake/Facts.cmake` prints the facts, NAME=VALUE a
-# line, for the tests (tests/dialogue.py).
+# The program's facts, read from src/linearsearch.cpp without its comments,
+# once it is shown to be one text for the builds and the proof: the list,
+# the prompt, the error lines, the exit statuses, the width of the integer
+# read, the Windows program's, and the C runtime's input block size. The
+# build includes it for its templates (@LINEARSEARCH_LIST@, …), with the
+# README's table of unusual input; `cmake -P cmake/Facts.cmake` prints the
+# facts, NAME=VALUE a line, for the tests.
 
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/TextFiles.cmake")
 
-# The source, SOURCE where `cmake -P` is given one, as every build and the
-# proof read it. Its text without the comments is what the compiler reads
-# where it holds no preprocessor directive but #include <header> and no line
-# joined to the next, so no conditional or macro can give one reader
-# another text than the others; a raw string literal, which this reader
-# does not take, is refused too.
+# The source, or SOURCE where `cmake -P` is given one. Without directives
+# and joined lines, its text without comments is what every compiler reads.
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED SOURCE)
   set(linearsearch_source "${SOURCE}")
 else()
   cmake_path(SET linearsearch_source NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src/linearsearch.cpp")
 endif()
 file(READ "${linearsearch_source}" linearsearch_text)
-# The text with each comment made a blank, its line breaks kept (code), and
-# with each literal emptied too (bare), where braces and tokens are counted.
-# (Each if() holds one MATCHES: CMake works out every one in a condition,
-# and each sets, or clears, CMAKE_MATCH_0.)
+# The text with each comment a blank, line breaks kept (code), and with each
+# literal emptied too (bare), where braces and tokens are counted. Each if()
+# holds one MATCHES, as every MATCHES of a condition sets CMAKE_MATCH_0.
 set(linearsearch_code "")
 set(linearsearch_bare "")
 set(rest "${linearsearch_text}")
@@ -74,8 +67,7 @@ while(NOT rest STREQUAL "")
   string(SUBSTRING "${rest}" ${length} -1 rest)
 endwhile()
 
-# Line by line: no directive, no line joined to the next, and at the top
-# level only #include <header> lines, one linearSearch and main, so that
+# At the top level only #include <header> lines, one linearSearch and main:
 # the function the proof reads is the one that main calls.
 set(linearsearch_head
   "std::int32_t linearSearch(const std::int32_t *run, std::int32_t count, std::int32_t value) {")
@@ -89,8 +81,7 @@ set(linearsearch_function "")
 foreach(line bare IN ZIP_LISTS linearsearch_lines linearsearch_bare_lines)
   math(EXPR linearsearch_number "${linearsearch_number} + 1")
   linearsearch_text_restore(line)
-  # The function's text is kept as split, where ; [ ] stand for themselves
-  # in no list.
+  # Kept as split: ; [ ] stand for themselves in no list.
   set(held "${bare}")
   linearsearch_text_restore(bare)
   string(STRIP "${bare}" bare)
@@ -144,10 +135,9 @@ if(NOT named EQUAL 2)
   message(FATAL_ERROR "${linearsearch_source}: linearSearch named ${named} times; it is named where it "
     "is defined and where main calls it, so that main calls the function the proof reads")
 endif()
-# linearSearch's tokens are among those that C and C++ read alike, so that
-# the proof, which reads it as C, proves what the builds compile: no
-# literal but a decimal integer, no sizeof, no cast, no type but
-# std::int32_t, and no name but its own, those it declares and these words.
+# linearSearch's tokens are among those that C and C++ read alike, as the
+# proof reads it as C: no literal but a decimal integer, no sizeof, no cast,
+# no type but std::int32_t, no name but those it declares and these words.
 set(words const for while if else return break continue)
 set(punctuators ( ) { } ${linearsearch_open} ${linearsearch_close} ${linearsearch_semicolon} ,
   * + - = == != < <= > >= ++ -- && || !)

@@ -211,11 +211,12 @@ check_deb() {
 # of each of its files, and of no other; names the release's version and
 # the commit that the source archive names; and its components are what
 # dpkg says of this machine: for a self-contained program each library of
-# RUNTIME (its build's runtime-packages.txt), whose file dpkg says that
-# package supplied, at the version installed here; for the .deb, its
-# Depends, each with its range; for the source, none.
+# RUNTIME (its build's runtime-packages.txt), which must be the LIBRARIES
+# that its link builds in, whose file dpkg says that package supplied, at
+# the version installed here; for the .deb, its Depends, each with its
+# range; for the source, none.
 check_bom() {
-  local package=$1 dir=$2 runtime=${3-} held listed
+  local package=$1 dir=$2 runtime=${3-} libraries=${4-} held listed
   held=$(cd "$dir" && find . -type f -printf '%P\0' | sort -z | xargs -0 sha256sum)
   listed=$(python3 -c 'import json, sys
 for c in json.load(open(sys.argv[1]))["components"]:
@@ -229,6 +230,8 @@ for c in json.load(open(sys.argv[1]))["components"]:
     expected=$(dpkg-deb -f "$package" Depends | sed 's/, /\n/g' |
       sed -E "s/^([^ ]+)( \\((.*)\\))?\$/\\1\\t\\3\\tpkg:deb\\/debian\\/\\1?arch=$(dpkg --print-architecture)/")
   elif [ -n "$runtime" ]; then
+    [ "$(cut -f1 "$runtime" | LC_ALL=C sort | tr '\n' ' ')" = "$libraries " ] ||
+      fail "$runtime names the libraries $(cut -f1 "$runtime" | tr '\n' ' ')where the link builds in $libraries"
     while IFS=$'\t' read -r library path binary; do
       has "$(dpkg -S "$path")" "^${binary}[:,]" || fail "$runtime: dpkg says no $binary supplied $path"
       line=$(dpkg-query -W -f='${Version}\t${source:Package}\tpkg:deb/debian/${Package}@${Version}?arch=${Architecture}' "$binary")
@@ -258,14 +261,14 @@ print(m["version"], *[p["value"] for p in m["properties"] if p["name"] == "linea
 }
 
 # Checks a tarball's entries, which must stand in the folder FOLDER, and
-# its bill of materials, with RUNTIME, and unpacks it into DIR; sets top to
-# DIR/FOLDER.
+# its bill of materials, with RUNTIME and LIBRARIES, and unpacks it into
+# DIR; sets top to DIR/FOLDER.
 unpack_tarball() {
-  local archive=$1 folder=$2 dir=$3 runtime=${4-}
+  local archive=$1 folder=$2 dir=$3 runtime=${4-} libraries=${5-}
   check_entries "$archive" "$folder"
   mkdir "$dir"
   tar -xzmf "$archive" -C "$dir"
-  check_bom "$archive" "$dir" "$runtime"
+  check_bom "$archive" "$dir" "$runtime" "$libraries"
   top=$dir/$folder
 }
 
@@ -275,7 +278,7 @@ check_tarball() {
   local unpacked=$dir/tgz
   echo "checking $tarball"
   local top
-  unpack_tarball "$tarball" "$name-Linux" "$unpacked" "$builds/release/runtime-packages.txt"
+  unpack_tarball "$tarball" "$name-Linux" "$unpacked" "$builds/release/runtime-packages.txt" "glibc libgcc libstdc++"
   check_linux_tree "$top" "$tarball" "$version"
   # A static PIE is a shared object (type DYN) with no program interpreter,
   # whose relative relocations are packed.
@@ -353,7 +356,7 @@ check_zip() {
   check_entries "$zip" "$name-win32"
   mkdir "$unpacked"
   (cd "$unpacked" && cmake -E tar xf "$zip")
-  check_bom "$zip" "$unpacked" "$build/runtime-packages.txt"
+  check_bom "$zip" "$unpacked" "$build/runtime-packages.txt" "libgcc libstdc++ mingw-w64 winpthreads"
   local exe=("$unpacked/$name-win32/linearsearch.exe")
   [ -f "${exe[0]}" ] || fail "$zip holds no linearsearch.exe in its folder"
   local folder file
