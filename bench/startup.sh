@@ -2,10 +2,9 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# Counts the instructions that one whole run of the program executes (start-up,
-# prompt, read, search, answer, exit), and the same for the dialogue written
-# with C stdio and linked dynamically, with valgrind's callgrind. Counts of
-# instructions, unlike times, come out the same on a busy machine.
+# Counts with callgrind the instructions of one whole run of the program,
+# start-up to exit, and of the dialogue in C stdio linked dynamically:
+# counts, unlike times, come out the same on a busy machine.
 #
 # usage: bench/startup.sh [PROGRAM...]
 #        bench/startup.sh --header   prints the table's header alone

@@ -4,25 +4,14 @@
 # linearsearch_install_notices(DESTINATION <dir> [CRLF])
 #
 # Installs the notices of the runtime code that a self-contained program
-# has linked in: the copyright file of each Debian source package that
-# supplied one of its libraries, once, as notices/<source package>.txt,
-# and the licence texts those files refer to. LINEARSEARCH_NOTICE_<name>
-# names each library's notice, for RELINKING. The GCC runtime (libstdc++
-# and libgcc) comes under the GCC Runtime Library Exception; glibc, in a
-# static Linux program, under the LGPL 2.1; the mingw-w64 runtime and
-# winpthreads, in the Windows program, under their own permissive
-# licences. The files are read from the build machine's packages at
-# configure time, so that they are those of the very code linked in. With
-# CRLF the texts get Windows line ends.
-#
-# Each notice's library, the path the compiler links it from and the Debian
-# package that supplied it are also written, a line each and separated by
-# tabs, to runtime-packages.txt in the build folder, for the packages' bills
-# of materials.
-#
-# Where dpkg cannot name the package of a library (not a Debian system),
-# its notice is left out with a warning: whoever packages the program there
-# supplies it.
+# links in: the copyright file of each Debian source package that supplied
+# one of its libraries, once, as notices/<source package>.txt, read from
+# the build machine's packages so that it is the very code's, and the
+# licence texts they refer to; with CRLF, in Windows line ends.
+# LINEARSEARCH_NOTICE_<name> names a library's notice, for RELINKING.
+# runtime-packages.txt in the build folder gets each library, its path and
+# its package, tab-separated, for the bills of materials. Where dpkg names
+# no package (not a Debian system), the notice is left out with a warning.
 
 include_guard(GLOBAL)
 include("${CMAKE_CURRENT_LIST_DIR}/TextFiles.cmake")

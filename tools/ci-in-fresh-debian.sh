@@ -2,26 +2,20 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# Measures CI as a new machine runs it, installs included. It makes a fresh
-# Debian 12 root with debootstrap's minbase variant, what a debian:12
-# container starts from; clones the checkout into it, owned by another user
-# (uid 1001), as a hosted runner's workspace is; runs .ci/run in the clone
-# as root, with CI=true and no standard input, as the hosted CI does; stamps
-# each line of the log with the seconds since the root was begun; and
-# prints the seconds of each part: the root, then each step that .ci/run
-# announces (+), the install of the build packages among them, and each
-# check that it runs beside the steps, with its own seconds; then the
-# processor time that .ci/run took, which on N cores takes at least its
-# N-th part of the seconds. Nothing that .ci/run started may outlive it.
+# Measures CI as a new machine runs it, installs included: .ci/run in a
+# clone of the checkout, owned by uid 1001 as a hosted runner's workspace
+# is, in a fresh debootstrap minbase root (what a debian:12 container
+# starts from), as root with CI=true and no standard input. Prints the
+# seconds of each step that .ci/run announces (+) and of each check it runs
+# beside them, then its processor time, which N cores take at least its
+# N-th part of. Nothing that .ci/run started may outlive it.
 #
 #   tools/ci-in-fresh-debian.sh [CHECKOUT]
 #
-# As root, on Debian; CONTRIBUTING.md runs it under taskset -c 0,1, as on
-# two cores. CHECKOUT is the repository's own by default. Where the
-# environment names certificate files for TLS (SSL_CERT_FILE,
-# NODE_EXTRA_CA_CERTS), as behind a proxy of its own, the root gets copies
-# of them under the same names. The log stays in
-# $TMPDIR/ci-in-fresh-debian.log; the root goes.
+# As root, on Debian, under taskset -c 0,1 for two cores. CHECKOUT is this
+# repository by default. Certificate files that the environment names
+# (SSL_CERT_FILE, NODE_EXTRA_CA_CERTS) are copied into the root. The log
+# stays in $TMPDIR/ci-in-fresh-debian.log; the root goes.
 
 set -euo pipefail
 
