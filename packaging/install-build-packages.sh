@@ -112,7 +112,14 @@ if [ ${#missing[@]} -gt 0 ]; then
     exit 0
   fi
   echo "Installing ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${unsafe[@]}" "${missing[@]}"
+  install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${unsafe[@]}" "${missing[@]}")
+  # Indexes older than the mirror name files it no longer holds: once
+  # updated, the install is tried again.
+  if ! "${install[@]}"; then
+    [ -z "$update" ] || exit 1
+    apt-get update
+    "${install[@]}"
+  fi
 fi
 # The locale that the tests and the reproducibility check run in.
 if [[ " ${packages[*]} " == *" locales "* ]] && ! grep -qx 'de_DE\.utf8' <<<"$(locale -a)"; then
