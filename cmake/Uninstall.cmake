@@ -35,13 +35,15 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   return()
 endif()
 
+# The paths follow from the install rules alone: the list is made again when
+# they change, after everything they install is built.
 get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
-list(FILTER targets EXCLUDE REGEX "^linearsearch_options$")
 add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/installed-paths.txt"
   COMMAND "${CMAKE_COMMAND}" "-DBUILD=${PROJECT_BINARY_DIR}" -P "${CMAKE_CURRENT_LIST_FILE}"
-  DEPENDS "${PROJECT_BINARY_DIR}/cmake_install.cmake" ${targets}
+  DEPENDS "${PROJECT_BINARY_DIR}/cmake_install.cmake"
   VERBATIM)
 add_custom_target(linearsearch_installed_paths ALL DEPENDS "${PROJECT_BINARY_DIR}/installed-paths.txt")
+add_dependencies(linearsearch_installed_paths ${targets})
 
 file(WRITE "${PROJECT_BINARY_DIR}/uninstall.cmake" [===[
 cmake_minimum_required(VERSION 3.25)
