@@ -74,20 +74,19 @@ archive, folder = sys.argv[1:]
 bad = []
 if archive.endswith(".zip"):
     with zipfile.ZipFile(archive) as zip:
-        entries = [(e.filename, e.external_attr >> 16, None) for e in zip.infolist()]
+        entries = [(e.filename, stat.S_ISDIR(e.external_attr >> 16), stat.S_ISREG(e.external_attr >> 16),
+                    stat.S_IMODE(e.external_attr >> 16), None) for e in zip.infolist()]
 else:
     with tarfile.open(archive) as tar:
-        entries = [(e.name, e.mode | {tarfile.DIRTYPE: stat.S_IFDIR, tarfile.REGTYPE: stat.S_IFREG,
-                    tarfile.AREGTYPE: stat.S_IFREG}.get(e.type, 0), (e.uid, e.gid)) for e in tar]
-for name, mode, owner in entries:
-    kind = stat.S_IFMT(mode)
+        entries = [(e.name, e.isdir(), e.isreg(), e.mode, (e.uid, e.gid)) for e in tar]
+for name, isdir, isfile, mode, owner in entries:
     if folder and name.rstrip("/") != folder and not name.startswith(folder + "/"):
         bad.append(f"{name!r} is not in the folder {folder}")
-    if kind == stat.S_IFDIR and stat.S_IMODE(mode) != 0o755:
-        bad.append(f"directory {name!r} is {stat.filemode(mode)}")
-    elif kind == stat.S_IFREG and stat.S_IMODE(mode) not in (0o644, 0o755):
-        bad.append(f"file {name!r} is {stat.filemode(mode)}")
-    elif kind not in (stat.S_IFDIR, stat.S_IFREG):
+    if isdir and mode != 0o755:
+        bad.append(f"directory {name!r} is {mode:o}")
+    elif isfile and mode not in (0o644, 0o755):
+        bad.append(f"file {name!r} is {mode:o}")
+    elif not (isdir or isfile):
         bad.append(f"{name!r} is neither a file nor a directory")
     if owner not in (None, (0, 0)):
         bad.append(f"{name!r} is owned by {owner[0]}/{owner[1]}")
@@ -217,12 +216,31 @@ check_deb() {
 # range; for the source, none.
 check_bom() {
   local package=$1 dir=$2 runtime=${3-} libraries=${4-} held listed
-  held=$(cd "$dir" && find . -type f -printf '%P\0' | sort -z | xargs -0 sha256sum)
-  listed=$(python3 -c 'import json, sys
-for c in json.load(open(sys.argv[1]))["components"]:
+  # What the bill of materials names: its files, its libraries and itself.
+  python3 - "$package.cdx.json" "$work/bom" <<'EOF' || fail "$package has no bill of materials to read"
+import json, sys, urllib.parse
+bom = json.load(open(sys.argv[1]))
+files, libraries = [], []
+for c in bom["components"]:
+    p = {p["name"]: p["value"] for p in c.get("properties", [])}
     if c["type"] == "file":
-        print(c["hashes"][0]["content"], c["name"], sep="  ")' "$package.cdx.json" | sort -k2) ||
-    fail "$package has no bill of materials to read"
+        files.append(f'{c["hashes"][0]["content"]}  {c["name"]}')
+    elif c["type"] != "library":
+        continue
+    elif "linearsearch:version-range" in p or p.get("linearsearch:linking", "").startswith("linked dynamically"):
+        libraries.append("\t".join([c["name"], p.get("linearsearch:version-range", ""),
+                                    urllib.parse.unquote(c["purl"])]))
+    else:
+        libraries.append("\t".join(str(v) for v in [c["name"], p.get("linearsearch:debian-package"),
+                         c.get("version"), p.get("linearsearch:debian-source-package"), urllib.parse.unquote(c["purl"])]))
+m = bom["metadata"]["component"]
+named = [m["version"], *[p["value"] for p in m["properties"] if p["name"] == "linearsearch:commit"]]
+for kind, lines in ("files", files), ("libraries", libraries), ("named", [" ".join(named)]):
+    with open(f"{sys.argv[2]}.{kind}", "w") as out:
+        out.write("".join(line + "\n" for line in lines))
+EOF
+  held=$(cd "$dir" && find . -type f -printf '%P\0' | sort -z | xargs -0 sha256sum)
+  listed=$(sort -k2 "$work/bom.files")
   [ "$held" = "$listed" ] ||
     fail "$package.cdx.json gives other files or hashes than the package holds: $(diff <(echo "$listed") <(echo "$held") | grep '^[<>]' | head -5 | tr '\n' ' ')"
   local expected="" line library path binary
@@ -239,24 +257,11 @@ for c in json.load(open(sys.argv[1]))["components"]:
     done <"$runtime"
   fi
   expected=$(LC_ALL=C sort <<<"${expected%$'\n'}")
-  listed=$(python3 -c 'import json, sys, urllib.parse
-props = lambda c: {p["name"]: p["value"] for p in c.get("properties", [])}
-for c in json.load(open(sys.argv[1]))["components"]:
-    if c["type"] != "library":
-        continue
-    p = props(c)
-    if "linearsearch:version-range" in p or p.get("linearsearch:linking", "").startswith("linked dynamically"):
-        print(c["name"], p.get("linearsearch:version-range", ""), urllib.parse.unquote(c["purl"]), sep="\t")
-    else:
-        print(c["name"], p.get("linearsearch:debian-package"), c.get("version"),
-              p.get("linearsearch:debian-source-package"), urllib.parse.unquote(c["purl"]), sep="\t")' \
-    "$package.cdx.json" | LC_ALL=C sort)
+  listed=$(LC_ALL=C sort "$work/bom.libraries")
   [ "$listed" = "$expected" ] ||
     fail "$package.cdx.json names the components ${listed//$'\n'/; }, where dpkg says ${expected//$'\n'/; }"
   local named
-  named=$(python3 -c 'import json, sys
-m = json.load(open(sys.argv[1]))["metadata"]["component"]
-print(m["version"], *[p["value"] for p in m["properties"] if p["name"] == "linearsearch:commit"])' "$package.cdx.json")
+  named=$(cat "$work/bom.named")
   [ "$named" = "$version $commit" ] || fail "$package.cdx.json names version and commit $named, not $version $commit"
 }
 
