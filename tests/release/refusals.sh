@@ -169,31 +169,16 @@ PYTHON
   gzip -nf "$work/outside.tar"
   refused "member '$member' stands outside the folder linearsearch-$version/" "${release[@]}" "$work/outside.tar.gz"
 done
-# A commit that only a tag holds, and an archive of it with another program.
+# A commit that only a tag holds, and its archive with another program: a
+# change of the same length in the tar's bytes, which keeps it valid.
 "${git[@]}" checkout --quiet --detach
 echo "// tagged" >>"$work/clone/src/linearsearch.cpp"
 "${git[@]}" commit --quiet -am "Held by a tag alone"
 "${git[@]}" tag tagged
-git -C "$work/clone" archive --prefix="linearsearch-$version/" -o "$work/tagged.tar" tagged
+git -C "$work/clone" archive --prefix="linearsearch-$version/" -o "$work/forged.tar" tagged
 "${git[@]}" checkout --quiet -
-rm -rf "$work/other"
-mkdir "$work/other"
-tar -xf "$work/tagged.tar" -C "$work/other"
-echo "// forged" >>"$work/other/linearsearch-$version/src/linearsearch.cpp"
-python3 - "$work/tagged.tar" "$work/other" "$work/forged.tar" <<'PYTHON'
-import sys, tarfile
-source, other, forged = sys.argv[1:]
-with tarfile.open(source) as real, tarfile.open(forged, "w", format=tarfile.PAX_FORMAT,
-                                                pax_headers=real.pax_headers) as spoilt:
-    for member in real:
-        if member.isfile():
-            data = open(f"{other}/{member.name}", "rb")
-            member.size = len(data.read())
-            data.seek(0)
-            spoilt.addfile(member, data)
-        else:
-            spoilt.addfile(member)
-PYTHON
+perl -pi -e 's{^// tagged$}{// forged}' "$work/forged.tar"
+grep -q '^// forged$' "$work/forged.tar" || fail "the tagged archive was not forged"
 gzip -nf "$work/forged.tar"
 refused "the source archive is not, byte for byte, git archive of commit $(git -C "$work/clone" rev-parse tagged)" \
   "${release[@]}" "$work/forged.tar.gz"
