@@ -74,6 +74,12 @@ echo "the user's" >"$work/user/share/doc/linearsearch/notes.txt"
 [ "$(held "$work/user")" = $'./share\n./share/doc\n./share/doc/linearsearch\n./share/doc/linearsearch/notes.txt' ] ||
   fail "the uninstall beside the user's files left $(held "$work/user" | tr '\n' ' ')"
 
+# One folder installed into under two spellings, and uninstalled under a
+# third.
+{ install "$work/u//s/" && install "$work/u/./s" && uninstall "$work/u/s"; } ||
+  { cat "$work/log"; fail "the uninstall of one folder installed into under two spellings"; }
+[ -z "$(held "$work/u/s")" ] || fail "the uninstall of two spellings left $(held "$work/u/s" | tr '\n' ' ')"
+
 # A folder named through a link and .., which the kernel resolves to
 # linked/; the user's own bin/linearsearch beside the link, which a reading
 # of the path as text would name, stays. A link to the folder names it too.
@@ -97,6 +103,10 @@ mkdir -p "$work/half/share"
 uninstall "$work/half" || { cat "$work/log"; fail "the uninstall after a failed install"; }
 [ "$(held "$work/half")" = $'./share\n./share/man' ] ||
   fail "the uninstall after a failed install left $(held "$work/half" | tr '\n' ' ')"
+# Once the file is gone, the next install and the uninstall leave nothing.
+rm "$work/half/share/man"
+{ install "$work/half" && uninstall "$work/half"; } || { cat "$work/log"; fail "the install after one that failed"; }
+[ -z "$(held "$work/half")" ] || fail "the uninstall after the install that followed a failed one left $(held "$work/half" | tr '\n' ' ')"
 
 # Two installs into one folder, then two uninstalls of it at once, and a
 # third after them, which finds nothing to remove.
