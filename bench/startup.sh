@@ -21,6 +21,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=packaging/folder.sh
+. "$here/../packaging/folder.sh"
 list=$("${LINEARSEARCH_CMAKE:-cmake}" -P "$here/../cmake/Facts.cmake" | sed -n 's/^LIST=//p')
 value=${list##*, }
 [[ $value =~ ^-?[0-9]+$ ]] || { echo "startup.sh: no last value in the list \"$list\"" >&2; exit 1; }
@@ -35,7 +37,7 @@ command -v valgrind >/dev/null || { echo "startup.sh: valgrind is not installed"
 work=""
 trap '[ -z "$work" ] || rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
-work=$(mktemp -d "${TMPDIR:-/tmp}/startup.XXXXXX")
+new_folder work "${TMPDIR:-/tmp}" startup
 ${CC:-cc} -O2 -o "$work/cref0" "$here/startup_reference.c"
 
 # Each way of linking, a name and the flags, and the program so linked.

@@ -1,53 +1,26 @@
 # SPDX-FileCopyrightText: the linearsearch authors
 # SPDX-License-Identifier: MIT
 #
-# BUILD/uninstall.cmake, which removes under a prefix the paths that
+# Writes BUILD/uninstall.cmake, which removes under a prefix what
 # `cmake --install BUILD` writes there (the README's uninstall line):
 #
 #   cmake -DPREFIX=FOLDER -P BUILD/uninstall.cmake
 #
-# The build lists those paths in BUILD/installed-paths.txt, from an install
-# into a folder of its own once everything it installs is built. The
-# uninstall removes each of them under FOLDER, under DESTDIR where it is
-# set, as the install does, then each folder between them and FOLDER that
-# is left empty. It keeps no record, so what it removes does not depend on
-# what any install managed to write. Include it after every install() of
-# the project; not in the Windows builds, nor in the Debian package's,
-# which apt removes.
-#
-#   cmake -DBUILD=BUILD -P cmake/Uninstall.cmake   makes the list
+# It learns what the install writes from the install rules as configured
+# now: it installs the build under a DESTDIR of its own in BUILD, with a
+# prefix of a random name, so that an absolute install folder lands there
+# as well, beside it. It then removes each file under FOLDER (or at its absolute
+# path), under DESTDIR where that is set, as the install does, and of the
+# folders, those of the program alone, named after it, once empty: shared
+# ones, bin/, share/man/man1/ and FOLDER itself, stay, as make uninstall
+# and apt leave them. It fails, naming each, where a path still stands
+# after it. It keeps no record, so what it removes does not depend on what
+# any install managed to write. Include it after project(); not in the
+# Windows builds, nor in the Debian package's, which apt removes.
 
+string(CONFIGURE [===[
 cmake_minimum_required(VERSION 3.25)
-
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  set(stage "${BUILD}/installed-paths")
-  file(REMOVE_RECURSE "${stage}")
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=DESTDIR
-      "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${stage}"
-    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-  # The folder's own path, in the glob, stands for itself.
-  string(REGEX REPLACE "([[*?])" "[\\1]" pattern "${stage}")
-  file(GLOB_RECURSE paths LIST_DIRECTORIES false RELATIVE "${stage}" "${pattern}/*")
-  file(REMOVE_RECURSE "${stage}")
-  list(SORT paths)
-  list(JOIN paths "\n" paths)
-  file(WRITE "${BUILD}/installed-paths.txt" "${paths}\n")
-  return()
-endif()
-
-# The paths follow from the install rules alone: the list is made again when
-# they change, after everything they install is built.
-get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
-add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/installed-paths.txt"
-  COMMAND "${CMAKE_COMMAND}" "-DBUILD=${PROJECT_BINARY_DIR}" -P "${CMAKE_CURRENT_LIST_FILE}"
-  DEPENDS "${PROJECT_BINARY_DIR}/cmake_install.cmake"
-  VERBATIM)
-add_custom_target(linearsearch_installed_paths ALL DEPENDS "${PROJECT_BINARY_DIR}/installed-paths.txt")
-add_dependencies(linearsearch_installed_paths ${targets})
-
-file(WRITE "${PROJECT_BINARY_DIR}/uninstall.cmake" [===[
-cmake_minimum_required(VERSION 3.25)
-if(NOT DEFINED PREFIX)
+if(NOT DEFINED PREFIX OR PREFIX STREQUAL "")
   message(FATAL_ERROR "Name the folder installed into: cmake -DPREFIX=FOLDER -P ${CMAKE_CURRENT_LIST_FILE}")
 endif()
 # As cmake --install takes its prefix: relative to where it runs, with /
@@ -57,22 +30,77 @@ string(REPLACE "\\" "/" prefix "${PREFIX}")
 if(NOT IS_ABSOLUTE "${prefix}")
   string(PREPEND prefix "${CMAKE_CURRENT_SOURCE_DIR}/")
 endif()
-set(prefix "$ENV{DESTDIR}${prefix}")
-file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/installed-paths.txt" paths)
+set(destdir "$ENV{DESTDIR}")
+
+# The stage is named before it is made, and mkdir fails where the name is
+# taken, as by an uninstall running at the same time.
+foreach(try RANGE 3)
+  string(RANDOM LENGTH 12 token)
+  set(stage "${CMAKE_CURRENT_LIST_DIR}/uninstall-stage.${token}")
+  execute_process(COMMAND mkdir -- "${stage}" RESULT_VARIABLE made ERROR_QUIET)
+  if(made EQUAL 0)
+    break()
+  endif()
+endforeach()
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "Cannot make a folder in ${CMAKE_CURRENT_LIST_DIR}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${stage}"
+    "${CMAKE_COMMAND}" --install "${CMAKE_CURRENT_LIST_DIR}" --prefix "/${token}"
+  OUTPUT_QUIET ERROR_VARIABLE error RESULT_VARIABLE status)
+# The folder's own path, in the glob, stands for itself. The lists hold
+# paths from the stage, never the prefix or the stage itself, whose
+# characters a list may not hold.
+string(REGEX REPLACE "([[*?])" "[\\1]" pattern "${stage}")
+file(GLOB_RECURSE staged LIST_DIRECTORIES false RELATIVE "${stage}" "${pattern}/*")
+file(REMOVE_RECURSE "${stage}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "Cannot list what an install of ${CMAKE_CURRENT_LIST_DIR} writes:\n${error}")
+endif()
+
+set(paths "")
 set(folders "")
-foreach(path IN LISTS paths)
-  file(REMOVE "${prefix}/${path}")
+foreach(path IN LISTS staged)
+  # Each folder of the path from the first named after the program.
   get_filename_component(folder "${path}" DIRECTORY)
-  while(NOT folder STREQUAL "")
+  while(folder MATCHES "(^|/)@PROJECT_NAME@(/|$)")
     list(APPEND folders "${folder}")
     get_filename_component(folder "${folder}" DIRECTORY)
   endwhile()
 endforeach()
-# The deepest first, so that a folder is empty once its own are gone.
+# A path of the list where it is: under the prefix, or absolute.
+function(locate path)
+  if(path MATCHES "^${token}/(.*)$")
+    set(located "${destdir}${prefix}/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    set(located "${destdir}/${path}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(stood "")
+foreach(path IN LISTS staged)
+  locate("${path}")
+  file(REMOVE "${located}")
+  if(EXISTS "${located}" OR IS_SYMLINK "${located}")
+    string(APPEND stood "\n  ${located}")
+  endif()
+endforeach()
+# The deepest first, so that a folder is empty once its own are gone; one
+# that holds a file of the user's stays.
 list(REMOVE_DUPLICATES folders)
 list(SORT folders ORDER DESCENDING)
 foreach(folder IN LISTS folders)
-  execute_process(COMMAND rmdir -- "${prefix}/${folder}" ERROR_QUIET)
+  locate("${folder}")
+  execute_process(COMMAND rmdir -- "${located}" ERROR_QUIET)
+  string(REGEX REPLACE "([[*?])" "[\\1]" pattern "${located}")
+  file(GLOB left LIST_DIRECTORIES true "${pattern}/*")
+  if(IS_DIRECTORY "${located}" AND left STREQUAL "")
+    string(APPEND stood "\n  ${located}")
+  endif()
 endforeach()
-message(STATUS "Removed what the install writes under ${prefix}, and the folders it left empty")
-]===])
+if(NOT stood STREQUAL "")
+  message(FATAL_ERROR "Cannot remove:${stood}")
+endif()
+message(STATUS "Removed what the install writes under ${prefix}, and the folders of @PROJECT_NAME@ it left empty")
+]===] uninstall @ONLY)
+file(WRITE "${PROJECT_BINARY_DIR}/uninstall.cmake" "${uninstall}")

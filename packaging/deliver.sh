@@ -12,6 +12,8 @@
 # nothing else: at any instant OUTDIR is as it was or whole.
 
 set -euo pipefail
+# shellcheck source=packaging/folder.sh
+. "$(dirname "$0")/folder.sh"
 
 [ $# -eq 2 ] || { echo "usage: packaging/deliver.sh FROM OUTDIR" >&2; exit 2; }
 from=$1 out=${2%/}
@@ -22,7 +24,7 @@ fail() {
 staging=""
 trap '[ -z "$staging" ] || rm -rf "$staging"' EXIT
 trap 'exit 1' INT TERM HUP
-staging=$(mktemp -d "$(dirname "$out")/.${out##*/}.XXXXXX") || fail "cannot make a folder beside $out"
+new_folder staging "$(dirname "$out")" ".${out##*/}" || fail "cannot make a folder beside $out"
 chmod 755 "$staging"
 cp -- "$from"/* "$staging/" || fail "cannot write the release beside $out"
 (cd "$staging" && sha256sum -- *) >"$staging/.SHA256SUMS" || fail "cannot write SHA256SUMS beside $out"

@@ -121,7 +121,17 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${install[@]}"
   fi
 fi
-# The locale that the tests and the reproducibility check run in.
-if [[ " ${packages[*]} " == *" locales "* ]] && ! grep -qx 'de_DE\.utf8' <<<"$(locale -a)"; then
-  localedef -i de_DE -f UTF-8 de_DE.UTF-8
+# The locale that the tests and the reproducibility check run in, listed
+# in /etc/locale.gen, as Debian keeps its locales: every upgrade of locales
+# runs locale-gen, which makes again what that lists, and only that.
+locale_line='de_DE.UTF-8 UTF-8'
+if [[ " ${packages[*]} " == *" locales "* ]]; then
+  if ! grep -qxF "$locale_line" /etc/locale.gen; then
+    if grep -qxF "# $locale_line" /etc/locale.gen; then
+      sed -i "s/^# $locale_line\$/$locale_line/" /etc/locale.gen
+    else
+      echo "$locale_line" >>/etc/locale.gen
+    fi
+  fi
+  grep -qx 'de_DE\.utf8' <<<"$(locale -a)" || locale-gen --keep-existing
 fi

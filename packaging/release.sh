@@ -56,6 +56,8 @@ if [ $# -lt 2 ] || [ $# -gt 3 ] || { [ -n "$rebuild" ] && [ $# -ne 3 ]; }; then
 fi
 version=$1 out=$2 archive=${3-}
 top=$(cd "$(dirname "$0")/.." && pwd -P)
+# shellcheck source=packaging/folder.sh
+. "$top/packaging/folder.sh"
 name=linearsearch-$version
 pids=()
 # A step runs in a session of its own, which the terminal cannot signal, so
@@ -108,7 +110,7 @@ fi
 # The work folder, every tool's TMPDIR too, goes once every step has ended.
 work=""
 trap 'stop_steps; [ -z "$work" ] || rm -rf "$work"' EXIT
-work=$(mktemp -d "$caller_tmp/linearsearch-release.XXXXXX") || fail "cannot make a folder in TMPDIR, $caller_tmp"
+new_folder work "$caller_tmp" linearsearch-release || fail "cannot make a folder in TMPDIR, $caller_tmp"
 mkdir "$work/dist"
 cd "$work"
 

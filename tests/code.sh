@@ -14,6 +14,8 @@
 #                                      tests, with BUILD's compile commands
 
 set -euo pipefail
+# shellcheck source=packaging/folder.sh
+. "$(dirname "$0")/../packaging/folder.sh"
 [ $# -ge 2 ] || { echo "usage: tests/code.sh format|shellcheck|reuse|tidy SOURCE [BUILD]" >&2; exit 2; }
 check=$1 source=$(cd "$2" && pwd)
 tool=$check
@@ -65,7 +67,7 @@ shellcheck)
   status=0
   for dialect in "${!dialects[@]}"; do
     mapfile -t files <<<"${dialects[$dialect]%$'\n'}"
-    shellcheck --shell="$dialect" -- "${files[@]}" || status=1
+    shellcheck -x --shell="$dialect" -- "${files[@]}" || status=1
   done
   exit $status
   ;;
@@ -75,7 +77,7 @@ reuse)
   copy=""
   trap '[ -z "$copy" ] || rm -rf "$copy"' EXIT
   trap 'exit 1' INT TERM HUP
-  copy=$(mktemp -d "${TMPDIR:-/tmp}/code.XXXXXX")
+  new_folder copy "${TMPDIR:-/tmp}" code
   tracked | tar --null -T - --ignore-failed-read -cf - | tar -xf - -C "$copy"
   (cd "$copy" && reuse lint)
   ;;

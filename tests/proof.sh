@@ -33,6 +33,8 @@ faults=no timeout=10 c_edit=""
 [ $# -eq 1 ] || { echo "$usage" >&2; exit 2; }
 source=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=packaging/folder.sh
+. "$here/../packaging/folder.sh"
 for needed in frama-c why3 z3 cmake; do
   command -v "$needed" >/dev/null || { echo "SKIP: no $needed (Debian's frama-c-base, why3, z3 and cmake)"; exit 77; }
 done
@@ -40,7 +42,7 @@ done
 work=""
 trap '[ -z "$work" ] || rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
-work=$(mktemp -d "${TMPDIR:-/tmp}/proof.XXXXXX")
+new_folder work "${TMPDIR:-/tmp}" proof
 
 if [ $faults = yes ]; then
   # A fault counts as refused only where the source itself is proved.

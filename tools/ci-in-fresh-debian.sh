@@ -18,6 +18,8 @@
 # stays in $TMPDIR/ci-in-fresh-debian.log; the root goes.
 
 set -euo pipefail
+# shellcheck source=packaging/folder.sh
+. "$(dirname "$0")/../packaging/folder.sh"
 
 fail() {
   echo "ci-in-fresh-debian.sh: $*" >&2
@@ -43,14 +45,15 @@ cleanup() {
   mapfile -t left < <(inside)
   [ ${#left[@]} -eq 0 ] || kill -KILL "${left[@]}" 2>/dev/null || :
   for mount in dev sys proc; do
-    ! mountpoint -q "$root/$mount" || umount -R "$root/$mount"
+    # A mount that a process of the root still holds as it dies is let go.
+    ! mountpoint -q "$root/$mount" || umount -R "$root/$mount" || umount -R -l "$root/$mount"
   done
   rm -rf --one-file-system "$root"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 # The root's own folder, / inside it, is open to every user, as any root is.
-root=$(mktemp -d "${TMPDIR:-/tmp}/ci-in-fresh-debian.XXXXXX")
+new_folder root "${TMPDIR:-/tmp}" ci-in-fresh-debian
 chmod 755 "$root"
 
 begun=$SECONDS

@@ -16,10 +16,13 @@ runs=$1 build=$2
 shift 2
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "repeat.sh: RUNS must be a number of runs" >&2; exit 2; }
 
-log=""
-trap '[ -z "$log" ] || rm -f "$log"' EXIT
+# shellcheck source=packaging/folder.sh
+. "$(dirname "$0")/../packaging/folder.sh"
+work=""
+trap '[ -z "$work" ] || rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
-log=$(mktemp "${TMPDIR:-/tmp}/repeat.XXXXXX")
+new_folder work "${TMPDIR:-/tmp}" repeat
+log=$work/log
 failed=0
 for ((run = 1; run <= runs; run++)); do
   if ! ctest --test-dir "$build" --no-tests=error --output-on-failure "$@" >"$log" 2>&1; then

@@ -31,6 +31,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=packaging/folder.sh
+. "$here/packaging/folder.sh"
 if [ $# -lt 1 ] || [ $# -gt 2 ] || [[ ! ${2-1} =~ ^[1-9][0-9]*$ ]]; then
   echo "usage: tests/release/interrupted-release.sh VERSION [ROUNDS]" >&2
   exit 2
@@ -45,7 +47,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-work=$(mktemp -d "${TMPDIR:-/tmp}/interrupted-release.XXXXXX")
+new_folder work "${TMPDIR:-/tmp}" interrupted-release
 mkdir "$work/tmp"
 
 fail() {

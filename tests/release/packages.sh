@@ -13,21 +13,22 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=packaging/folder.sh
+. "$here/packaging/folder.sh"
 [ $# -eq 3 ] || { echo "usage: tests/release/packages.sh VERSION DIST BUILDS" >&2; exit 2; }
 version=$1 dist=$2 builds=$3
 name=linearsearch-$version
 
-work=""
-outside=()
+work="" lintian_tmp=""
 wine_prefix=
 # A wine prefix is ended, every process of it, before it is removed.
 cleanup() {
   [ -z "$wine_prefix" ] || sh "$here/tests/wine.sh" --stop "$wine_prefix" wineserver
-  rm -rf ${work:+"$work"} "${outside[@]}"
+  rm -rf ${work:+"$work"} ${lintian_tmp:+"$lintian_tmp"}
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-work=$(mktemp -d "${TMPDIR:-/tmp}/packages.XXXXXX")
+new_folder work "${TMPDIR:-/tmp}" packages
 
 fail() {
   echo "packages.sh: $*" >&2
@@ -195,12 +196,12 @@ check_deb() {
   # Root runs lintian as well as anyone, though lintian advises against it.
   # lintian garbles the path of a temporary folder that holds a letter
   # beyond ASCII (it encodes it twice), and then works in one under /tmp.
-  local lintian_tmp=$dir
+  local lintian_in=$dir
   if (LC_ALL=C && [[ $dir == *[!\ -~]* ]]); then
-    lintian_tmp=$(mktemp -d /tmp/linearsearch-lintian.XXXXXX)
-    outside+=("$lintian_tmp")
+    [ -n "$lintian_tmp" ] || new_folder lintian_tmp /tmp linearsearch-lintian
+    lintian_in=$lintian_tmp
   fi
-  TMPDIR=$lintian_tmp lintian --pedantic --info --tag-display-limit 0 "$deb" >"$dir/lintian" 2>&1 ||
+  TMPDIR=$lintian_in lintian --pedantic --info --tag-display-limit 0 "$deb" >"$dir/lintian" 2>&1 ||
     { cat "$dir/lintian"; fail "lintian fails on $deb"; }
   grep -v '^running with root privileges' "$dir/lintian" || :
   ! grep -qE '^[EW]: ' "$dir/lintian" || fail "lintian finds errors or warnings in $deb"

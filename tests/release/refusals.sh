@@ -48,6 +48,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=packaging/folder.sh
+. "$here/packaging/folder.sh"
 [ $# -eq 1 ] || { echo "usage: tests/release/refusals.sh VERSION" >&2; exit 2; }
 version=$1
 REFUSED_SECONDS=30
@@ -61,7 +63,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-work=$(mktemp -d "${TMPDIR:-/tmp}/refusals.XXXXXX")
+new_folder work "${TMPDIR:-/tmp}" refusals
 mkdir "$work/tmp"
 
 failed=0

@@ -30,6 +30,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=packaging/folder.sh
+. "$here/packaging/folder.sh"
 [ $# -eq 1 ] || { echo "usage: tests/release/reproducible.sh OUTDIR" >&2; exit 2; }
 first=$(cd "$1" && pwd)
 buildinfo=("$first"/linearsearch-*.buildinfo)
@@ -44,7 +46,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-work=$(mktemp -d "${TMPDIR:-/tmp}/reproducible.XXXXXX")
+new_folder work "${TMPDIR:-/tmp}" reproducible
 chmod 755 "$work"
 
 # The source archive is git archive's of the commit it names, as this
