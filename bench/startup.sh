@@ -9,6 +9,9 @@
 # usage: bench/startup.sh [PROGRAM...]
 #        bench/startup.sh --header   prints the table's header alone
 #
+# It prints bench/README.md's table, header and rows, each with its ratio
+# to the C stdio dialogue, ready to paste.
+#
 # Each PROGRAM is a build of linearsearch; the default is the release build,
 # build/release/linearsearch, the tarball's program. Then come the program
 # linked each way that a self-contained program can be, built here from
@@ -42,9 +45,9 @@ ${CC:-cc} -O2 -o "$work/cref0" "$here/startup_reference.c"
 
 # Each way of linking, a name and the flags, and the program so linked.
 links=(
-  "-static" "-static"
-  "-static-pie" "-fPIE -static-pie"
-  "-static-pie, packed relocations" "-fPIE -static-pie -Wl,-z,pack-relative-relocs"
+  '`-static`' "-static"
+  '`-static-pie`' "-fPIE -static-pie"
+  '`-static-pie`, packed relocations' "-fPIE -static-pie -Wl,-z,pack-relative-relocs"
   "the same, hardened (the release build)" "-fPIE -static-pie -Wl,-z,pack-relative-relocs
     -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wl,-z,relro,-z,now"
 )
@@ -79,11 +82,19 @@ rows=()
 given=0
 for program in "$@"; do
   cp "$program" "$work/prog$given"
-  rows+=("$program" "$(instructions "$work/prog$given")")
+  rows+=("\`$program\`" "$(instructions "$work/prog$given")")
   given=$((given + 1))
 done
 for ((i = 0; i < ${#links[@]}; i += 2)); do
   rows+=("${links[i]}" "$(instructions "$work/link$i")")
 done
-rows+=("C stdio, dynamically linked" "$(instructions "$work/cref0")")
-printf '%-40s %12s\n' "$header" instructions "${rows[@]}"
+reference=$(instructions "$work/cref0")
+rows+=("C stdio, dynamically linked" "$reference")
+# Thousands grouped by commas; the ratio in two decimals, the yardstick's 1.
+grouped() { sed ':a; s/\B[0-9]\{3\}\>/,&/; ta' <<<"$1"; }
+echo "| $header | instructions | against C stdio |"
+echo "|---|---|---|"
+for ((i = 0; i < ${#rows[@]} - 2; i += 2)); do
+  echo "| ${rows[i]} | $(grouped "${rows[i + 1]}") | $(awk -v c="${rows[i + 1]}" -v r="$reference" 'BEGIN { printf "%.2f", c / r }')× |"
+done
+echo "| ${rows[i]} | $(grouped "$reference") | 1× |"

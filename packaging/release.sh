@@ -106,6 +106,23 @@ else
   [ -f "$archive" ] || fail "$archive is not a source archive"
   archive=$(cd "$(dirname "$archive")" && pwd)/$(basename "$archive")
 fi
+# A rebuild in the release's folder: the build packages that differ from
+# its .buildinfo, which are the first suspects where a file then differs.
+differing=
+if [ -n "$rebuild" ]; then
+  released=$(dirname "$archive")
+  if [ -f "$released/$name.buildinfo" ]; then
+    differing=$(differing_packages "$released/$name.buildinfo")
+    if [ -n "$differing" ]; then
+      echo "release.sh: build packages at other versions than the release's $name.buildinfo (there, here):"
+      echo "$differing"
+    else
+      echo "release.sh: every build package is at the version of the release's $name.buildinfo"
+    fi
+  else
+    echo "release.sh: no $name.buildinfo beside the archive, with which to compare the build packages"
+  fi
+fi
 
 # The work folder, every tool's TMPDIR too, goes once every step has ended.
 work=""
@@ -175,6 +192,26 @@ tar -xmf "$work/source.tar" -C "$work" || written "the source archive unpacked"
 [ -f "$work/$name/packaging/release.sh" ] || fail "the source archive holds no $name/packaging/release.sh"
 step env -i "${environment[@]}" bash "$work/$name/packaging/release.sh" --tmpdir "$caller_tmp" \
   --unpacked "$work" ${rebuild:+--rebuild} "$version" "$out" "$work/dist/$name.tar.gz"
+# What the rebuild made that differs from the release's SHA256SUMS (the
+# caller compares; this names the suspects).
+if [ -n "$rebuild" ] && [ -f "$released/SHA256SUMS" ]; then
+  differ=$(cd "$out" && grep -v '[.]buildinfo$' "$released/SHA256SUMS" | sha256sum -c 2>/dev/null | sed -n 's/: FAILED.*//p') || :
+  if [ -n "$differ" ]; then
+    echo "release.sh: the rebuilt ${differ//$'\n'/, } differ from the release's SHA256SUMS;" \
+      "${differing:+the first suspects are the build packages above, at other versions here}${differing:-no build package is at another version here}"
+  fi
+fi
+}
+
+# Each package of the .buildinfo $1 whose version here is not its version
+# there: a line "  NAME THERE, HERE".
+differing_packages() {
+  local package there here
+  sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1 \2/p' "$1" |
+    while read -r package there; do
+      here=$(dpkg-query -W -f='${Version}' "$package" 2>/dev/null) || :
+      [ "$here" = "$there" ] || echo "  $package $there, ${here:-not installed}"
+    done
 }
 
 # The commit that the source archive names. git 2.39 finds none where the

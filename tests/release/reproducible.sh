@@ -23,7 +23,8 @@
 #   tests/release/reproducible.sh OUTDIR
 #
 # The rebuild compares what the source archive determines itself, and
-# fails on a difference; this then compares every file of the two releases
+# fails on a difference; it must name a build package whose version here
+# is not the .buildinfo's, as one of the copy's is not; this then compares every file of the two releases
 # but the .buildinfo, a record of the machine that a rebuild elsewhere does
 # not share, and shows a difference with diffoscope.
 
@@ -64,6 +65,11 @@ tmp="$work/tmp dir +,=@%^!&{}~-"
 download="$work/the \"release\" é"
 mkdir "$download" "$work/backing" "$tmp"
 cp "$first"/* "$download/"
+# The first build package of the .buildinfo at a version that no machine
+# has: the rebuild must name it with both versions, which it compares.
+altered=$(sed -n '/^Installed-Build-Depends:/{n;s/^ \([^ ]*\) (= \([^)]*\)).*/\1 \2/p;}' "$download/linearsearch-$version.buildinfo")
+[ -n "$altered" ] || { echo "reproducible.sh: no build package in the .buildinfo" >&2; exit 1; }
+sed -i "s/^ ${altered%% *} (= [^)]*)/ ${altered%% *} (= 0~altered)/" "$download/linearsearch-$version.buildinfo"
 disorderfs --quiet --shuffle-dirents=yes --multi-user=yes "$work/backing" "$tmp" >/dev/null
 
 tar -xzOf "$first/linearsearch-$version-Linux.tar.gz" "linearsearch-$version-Linux/share/doc/linearsearch/README.md" \
@@ -88,6 +94,10 @@ fi
   echo "DIFFERENT: the rebuild failed; what it made follows"
   status=1
 }
+if ! grep -qxF "  ${altered%% *} 0~altered, ${altered#* }" "$work/rebuild.log"; then
+  echo "DIFFERENT: the rebuild did not name ${altered%% *} as at another version than the .buildinfo's"
+  status=1
+fi
 # A verifier reads a warning as a fault.
 if grep -F "CMake Warning" "$work/rebuild.log"; then
   echo "DIFFERENT: the rebuild printed the warnings above"
