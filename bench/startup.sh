@@ -45,9 +45,9 @@ ${CC:-cc} -O2 -o "$work/cref0" "$here/startup_reference.c"
 
 # Each way of linking, a name and the flags, and the program so linked.
 links=(
-  '`-static`' "-static"
-  '`-static-pie`' "-fPIE -static-pie"
-  '`-static-pie`, packed relocations' "-fPIE -static-pie -Wl,-z,pack-relative-relocs"
+  "\`-static\`" "-static"
+  "\`-static-pie\`" "-fPIE -static-pie"
+  "\`-static-pie\`, packed relocations" "-fPIE -static-pie -Wl,-z,pack-relative-relocs"
   "the same, hardened (the release build)" "-fPIE -static-pie -Wl,-z,pack-relative-relocs
     -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wl,-z,relro,-z,now"
 )
