@@ -13,12 +13,33 @@ include_guard(GLOBAL)
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/TextFiles.cmake")
 
-# The source, or SOURCE where `cmake -P` is given one. Without directives
-# and joined lines, its text without comments is what every compiler reads.
+# The source, or SOURCE where `cmake -P` is given one.
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED SOURCE)
   set(linearsearch_source "${SOURCE}")
 else()
   cmake_path(SET linearsearch_source NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src/linearsearch.cpp")
+endif()
+# The reader below is of comments and literals alone, and relies on this:
+# with every byte printable ASCII or a line feed (no CR, which ends a //
+# comment for the compilers, no form feed or vertical tab, which a splice's
+# backslash may precede), and further on, no trigraph, digraph, alternative
+# token, directive but #include <header> or line ending in a backslash, the
+# compilers' translation phases 1, 2 and 4 leave the text as it is, and it
+# reads comments and literals as their phase 3 does.
+file(READ "${linearsearch_source}" linearsearch_hex HEX)
+string(REGEX REPLACE "(..)" "\\1;" bytes "${linearsearch_hex}")
+set(printable "${bytes}")
+list(FILTER printable EXCLUDE REGEX "^(0a|2[0-9a-f]|[3-6][0-9a-f]|7[0-9a-e]|)$")
+if(NOT printable STREQUAL "")
+  list(GET printable 0 byte)
+  list(FIND bytes "${byte}" at)
+  math(EXPR hex_at "${at} * 2")
+  string(SUBSTRING "${linearsearch_hex}" 0 ${hex_at} before)
+  string(REGEX MATCHALL "0a" breaks "${before}")
+  list(LENGTH breaks line)
+  math(EXPR line "${line} + 1")
+  message(FATAL_ERROR "${linearsearch_source}:${line}: a byte 0x${byte}, where the source holds only printable "
+    "ASCII and line feeds, which every compiler and the proof read alike")
 endif()
 file(READ "${linearsearch_source}" linearsearch_text)
 # The text with each comment a blank, line breaks kept (code), and with each
@@ -93,6 +114,20 @@ foreach(line bare IN ZIP_LISTS linearsearch_lines linearsearch_bare_lines)
       "preprocessor directive, so that every build and the proof read one text: ${line}")
   elseif(line MATCHES "\\\\[ \t\r]*$")
     message(FATAL_ERROR "${where}: a line that ends in a backslash, which joins it to the next: ${line}")
+  elseif(line MATCHES "[?][?][-=/'()!<>]")
+    message(FATAL_ERROR "${where}: a trigraph, which some compilers read as another character: ${line}")
+  elseif(bare MATCHES "<%|%>|<:|:>")
+    message(FATAL_ERROR "${where}: a digraph, which the compilers read as a brace or bracket: ${line}")
+  elseif(bare MATCHES "(^|[^A-Za-z0-9_])(and|and_eq|bitand|bitor|compl|not|not_eq|or|or_eq|xor|xor_eq)($|[^A-Za-z0-9_])")
+    message(FATAL_ERROR "${where}: the alternative token ${CMAKE_MATCH_2}, which C reads as a name: ${line}")
+  endif()
+  # main calls linearSearch once, where the call is evaluated: as the
+  # initialiser of a std::int32_t at its own block's level, not inside
+  # sizeof, decltype or any other operand that is never evaluated.
+  if(inside STREQUAL "main" AND bare MATCHES "linearSearch" AND NOT (depth EQUAL 1 AND
+      bare MATCHES "^(const )?std::int32_t [A-Za-z_][A-Za-z0-9_]* = linearSearch[(][^()]*[)];$"))
+    message(FATAL_ERROR "${where}: main calls linearSearch only as the initialiser of a std::int32_t, "
+      "at its own block's level, where the call is evaluated: ${line}")
   endif()
   if(depth EQUAL 0)
     if(bare STREQUAL "" OR line MATCHES "^#include <[a-z]+>$")

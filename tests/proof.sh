@@ -88,11 +88,21 @@ a contract that leaves the first match unsaid|source|s{^ *ensures \\forall integ
 an old main under #if 0|source|s{^(int main\(\) \{)}{#if 0\nint main() {\n  const std::int32_t list[] = {2, 4, 6};\n  std::cout << "Enter a number: ";\n}\n#endif\n\n$1}m|a # outside an #include <header> line
 a contract narrowed, with a wrong answer where it no longer holds|source|s{^(    terminates \\true;)}{    requires value != 1234567;\n$1}m; s{^(  // clang-format on\n)}{$1  if (value == 1234567)\n    return 0;\n}m|typed_any_call_call_linearSearch_requires
 a decoy: the proved function in a namespace, another that main calls|source|s{^(/\*\@ requires)}{namespace proved \{\n$1}m; s{^(\}\n)(\nint main)}{$1\}\nstd::int32_t linearSearch(const std::int32_t *run, std::int32_t count, std::int32_t value) {\n  return count > 0 && run[0] == value ? 0 : -1;\n}\n$2}m|at its top level the source holds only #include <header> lines, one linearSearch and main
-a second linearSearch, in main|source|s{^(  std::int32_t value = 0;\n)}{$1  auto linearSearch = [](const std::int32_t *, std::int32_t, std::int32_t) { return 0; };\n}m|linearSearch named 3 times
+a second linearSearch, in main|source|s{^(  std::int32_t value = 0;\n)}{$1  auto linearSearch = [](const std::int32_t *, std::int32_t, std::int32_t) { return 0; };\n}m|main calls linearSearch only as the initialiser of a std::int32_t
+a second call of linearSearch|source|s{^(  const std::int32_t index = linearSearch\(list, count, value\);\n)}{$1  const std::int32_t again = linearSearch(list, count, value);\n}m|linearSearch named 3 times
 a branch that C and C++ read apart|source|s{^(  // clang-format on\n)}{$1  if (sizeof('a') == 1 && value == 7)\n    return -1;\n}m|in linearSearch, sizeof is not among the tokens that C and C++ read alike
 a cast|source|s{return index;}{return (std::int32_t)index;}|std::int32_t is followed by ), where only the name it declares may follow it
 a branch that the 32-bit data model takes|c|s{^(  // clang-format on\n)}{$1  if (sizeof(long) == 4 && value == 1234567)\n    return 0;\n}m|under -machdep x86_32, WP proved
 a comment that ends in a backslash and a blank|source|s{^(  std::int32_t value = 0;\n)}{  // joined \\ \n  std::cout << "Wrong prompt: ";\n$1}m|a line that ends in a backslash
+a carriage return, which ends a comment for the compilers|source|s{^(  // clang-format on\n)}{$1  // C and C++ alike\rif (sizeof('a') == 1 && value == 1234567) return 0;\n}m|a byte 0x0d, where the source holds only printable ASCII and line feeds
+a backslash and a form feed, which join two lines|source|s{^(  std::int32_t value = 0;\n)}{  // joined \\\f\n  std::cout << "Wrong prompt: ";\n$1}m|a byte 0x0c, where the source holds only printable ASCII and line feeds
+a backslash and a vertical tab, which join two lines|source|s{^(  std::int32_t value = 0;\n)}{  // joined \\\x0b\n  std::cout << "Wrong prompt: ";\n$1}m|a byte 0x0b, where the source holds only printable ASCII and line feeds
+a digraph that ends main, and a function after it|source|s{\n  return 0;\n\}\n\z}{\n  return 0;\n%>\nint f() {\n  return 0;\n}\n}|a digraph, which the compilers read as a brace or bracket
+a trigraph that joins a comment to the next line|source|s{^(    if \(run\[index\] == value\))}{    // stops early ??/\n    if (index == 4) break;\n$1}m|a trigraph, which some compilers read as another character
+an alternative token|source|s{^(    if \(run\[index\] == value\))}{    if (index > 1000 and run[index] != value)\n      break;\n$1}m|the alternative token and, which C reads as a name
+an order of side effects that C and C++ leave unspecified|source|s{^(  // clang-format on\n)}{$1  std::int32_t k[1] = {0};\n  if (value == 1234567 && count > 0 && run[0] == value)\n    return 0 - *k + (k[0] = 1);\n}m|Unspecified sequence with side effect
+main's call inside sizeof, and a search of main's own|source|s{const std::int32_t index = linearSearch\(list, count, value\);}{static_cast<void>(sizeof(linearSearch(list, count, value)));\n  std::int32_t index = -1;\n  for (std::int32_t at = 0; at < count; ++at)\n    if (list[at] == value && index == -1)\n      index = at;}|main calls linearSearch only as the initialiser of a std::int32_t, at its own block's level, where the call is evaluated
+main's call inside decltype|source|s{const std::int32_t index = linearSearch\(list, count, value\);}{using Found = decltype(linearSearch(list, count, value));\n  Found index = -1;}|main calls linearSearch only as the initialiser of a std::int32_t
 EOF
   exit $status
 fi
@@ -162,19 +172,23 @@ cd "$work"
 why3 config detect >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
 for machdep in x86_64 x86_32; do
   status=0
-  frama-c -machdep $machdep -wp -wp-rte -wp-prover z3-ce -wp-timeout "$timeout" -wp-warn-key '*=abort' \
+  # -unspecified-access refuses an expression whose meaning depends on the
+  # order of its side effects, which C and C++ leave to the compiler; the
+  # -warn options make alarms of conversions and shifts they define apart.
+  frama-c -machdep $machdep -unspecified-access -warn-signed-downcast -warn-right-shift-negative \
+    -wp -wp-rte -wp-prover z3-ce -wp-timeout "$timeout" -wp-warn-key '*=abort' \
     -kernel-warn-key '*=abort' linearsearch.c client.c >"$work/log" 2>&1 || status=$?
   cat "$work/log"
+  # Frama-C's own warnings, as "[wp] FILE:LINE: Warning:".
+  if [ $status -ne 0 ] || grep -q -E '^\[[a-z:-]+\] .*(Warning|Error)' "$work/log"; then
+    echo "FAIL: under -machdep $machdep, Frama-C warned, or failed, on linearSearch or its client"
+    exit 1
+  fi
   goals=$(sed -n 's/^\[wp\] Proved goals: *\([0-9]*\) \/ \([0-9]*\)$/\1 \2/p' "$work/log")
   read -r proved total <<<"${goals:-0 0}"
   unproved=$(sed -n '/: Valid/d; s/^\[wp\] \[[^]]*\] Goal \([^ ]*\).*/\1/p' "$work/log")
   if [ "$total" -eq 0 ] || [ "$proved" -ne "$total" ]; then
     echo "FAIL: under -machdep $machdep, WP proved $proved of $total goals of linearSearch's contract and its client; not proved: ${unproved//$'\n'/ }"
-    exit 1
-  fi
-  # Frama-C's own warnings, as "[wp] FILE:LINE: Warning:".
-  if [ $status -ne 0 ] || grep -q -E '^\[[a-z:-]+\] .*(Warning|Error)' "$work/log"; then
-    echo "FAIL: under -machdep $machdep, Frama-C warned, or failed, on linearSearch or its client"
     exit 1
   fi
   echo "proof.sh: under -machdep $machdep, WP proved all $total goals of linearSearch's contract and its client"
