@@ -8,6 +8,13 @@
 # build includes it for its templates (@LINEARSEARCH_LIST@, …), with the
 # README's table of unusual input; `cmake -P cmake/Facts.cmake` prints the
 # facts, NAME=VALUE a line, for the tests.
+#
+# It refuses, naming the line: a byte but printable ASCII and line feeds;
+# a trigraph, digraph or alternative token; a directive but #include
+# <header>; a line that ends in a backslash; a top level with more than
+# those lines, one linearSearch and main; a main that names linearSearch
+# but once, as the initialiser of a std::int32_t at its own level; and a
+# token in linearSearch that C and C++ might read apart.
 
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.25)

@@ -5,15 +5,15 @@
 # Proves with Frama-C's WP that linearSearch meets its ACSL contract, and
 # that the contract gives every caller what the function's description
 # promises. cmake/Facts.cmake first refuses a source that is not one text
-# for every reader: a directive but #include <header>, a line joined to the
-# next, a top level with more than the includes, linearSearch and main, or
-# a token in linearSearch that C and C++ might read apart. The function's
-# text, with its contract, is then read as C (std:: dropped, <stdint.h>
-# for the types), and WP must prove, with Z3 through Why3, with no warning
-# and under the data models of x86-64 and of 32-bit x86, every goal of the
+# for every reader (its header says what), or whose main calls
+# linearSearch but once, where the call is evaluated. The function's text,
+# with its contract, is then read as C (std:: dropped, <stdint.h> for the
+# types), and WP must prove, with Z3 through Why3, with no warning, under
+# the data models of x86-64 and of 32-bit x86, and refusing an order of
+# side effects that C and C++ leave unspecified, every goal of the
 # function and every assertion of the client below. It says nothing of
-# what the compiler makes of the text, nor of main. It exits 77 where
-# Frama-C, Why3, Z3 or CMake is missing.
+# what the compiler makes of the text, nor of main, whose dialogue the
+# tests hold. It exits 77 where Frama-C, Why3, Z3 or CMake is missing.
 #
 #   tests/proof.sh SOURCE-FILE           proves (CTest's source.proof)
 #   tests/proof.sh --faults SOURCE-FILE  proves SOURCE-FILE, then shows that
