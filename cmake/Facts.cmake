@@ -220,7 +220,7 @@ function(linearsearch_fact name pattern)
   set(LINEARSEARCH_${name} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 set(linearsearch_facts LIST PROMPT READ_ERROR WRITE_ERROR FAILED_STATUS ANSWERED_STATUS BLOCK_KIB
-  WIDTH WINDOWS_BITS OLDEST_WINDOWS)
+  WIDTH WINDOWS_BITS OLDEST_WINDOWS OLDEST_WINDOWS_NT_MAJOR OLDEST_WINDOWS_NT_MINOR)
 # The list's initialiser, with or without its size and "=".
 linearsearch_fact(LIST "[ \t\n]list[ \t\n]*\\[[0-9 \t\n]*\\][ \t\n]*=?[ \t\n]*{([^}]*)}")
 linearsearch_fact(PROMPT "std::cout << \"([^\"\\\\]*)\";")

@@ -308,12 +308,12 @@ for package in "${packages[@]}"; do
   python3 "$tree/packaging/describe.py" sbom "$file" "$version" "$commit" "${runtime[@]}" >"$file.cdx.json"
   files+=("$file")
 done
-[ -n "$rebuild" ] || step bash "$tree/tests/release/packages.sh" "$version" "$work/dist" "$tree/build"
 # The .buildinfo: the rebuild's packages, which make these bytes, as
 # installed here.
 build_packages=$(bash "$tree/packaging/install-build-packages.sh" --list | sed -n 's/^rebuild: //p')
 python3 "$tree/packaging/describe.py" buildinfo "$version" "${build_packages// /, }" "${files[@]}" \
   >"$work/dist/$name.buildinfo"
+[ -n "$rebuild" ] || step bash "$tree/tests/release/packages.sh" "$version" "$work/dist" "$tree/build"
 {
   cat "$work/source/RELEASE-NOTES.md"
   printf '\nMade from commit %s.\n' "$commit"

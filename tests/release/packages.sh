@@ -6,7 +6,8 @@
 # BUILDS: each package's entries, modes and bill of materials, its program
 # (stripped, answering every row of the table, the Windows one under wine),
 # its documents, notices and dates; lintian and hardening-check on the .deb;
-# and that the source archive builds. packaging/release.sh runs it:
+# that the source archive builds; and the .buildinfo, read back against the
+# packages and dpkg. packaging/release.sh runs it:
 #
 #   tests/release/packages.sh VERSION DIST BUILDS
 
@@ -65,36 +66,36 @@ check_stripped_elf() {
   ! has "$sections" -E '\.symtab|\.debug_' || fail "$1 is not stripped"
 }
 
-# Every entry of a tar or ZIP archive, each read whole: a file 0644 or 0755
-# or a directory 0755, and nothing else; owned by 0:0 in a tar; and, where
-# FOLDER is given, in the folder FOLDER.
-check_entries() {
-  python3 - "$1" "${2-}" <<'EOF' >&2 || fail "$1 has entries of the wrong name, kind, mode or owner"
-import stat, sys, tarfile, zipfile
-archive, folder = sys.argv[1:]
-bad = []
-if archive.endswith(".zip"):
-    with zipfile.ZipFile(archive) as zip:
-        entries = [(e.filename, stat.S_ISDIR(e.external_attr >> 16), stat.S_ISREG(e.external_attr >> 16),
-                    stat.S_IMODE(e.external_attr >> 16), None) for e in zip.infolist()]
-else:
-    with tarfile.open(archive) as tar:
-        entries = [(e.name, e.isdir(), e.isreg(), e.mode, (e.uid, e.gid)) for e in tar]
-for name, isdir, isfile, mode, owner in entries:
-    if folder and name.rstrip("/") != folder and not name.startswith(folder + "/"):
-        bad.append(f"{name!r} is not in the folder {folder}")
-    if isdir and mode != 0o755:
-        bad.append(f"directory {name!r} is {mode:o}")
-    elif isfile and mode not in (0o644, 0o755):
-        bad.append(f"file {name!r} is {mode:o}")
-    elif not (isdir or isfile):
-        bad.append(f"{name!r} is neither a file nor a directory")
-    if owner not in (None, (0, 0)):
-        bad.append(f"{name!r} is owned by {owner[0]}/{owner[1]}")
-for problem in bad:
-    print(f"{archive}: {problem}")
-sys.exit(1 if bad else 0)
-EOF
+# Unpacks ARCHIVE into the new folder DIR with the tool that its users
+# unpack it with (GNU tar; dpkg-deb, whose tar dpkg's own extractor
+# agrees with; unzip), then checks what that wrote, not another reading of
+# the archive: FOLDER alone, where given, and under it only files 0644 or
+# 0755 and folders 0755; and a tar's every entry owned by 0:0, as tar
+# lists them.
+check_unpacked() {
+  local archive=$1 dir=$2 folder=${3-} listing="" bad owners
+  mkdir "$dir"
+  case $archive in
+  *.zip) unzip -q "$archive" -d "$dir" || fail "unzip cannot unpack $archive" ;;
+  *.deb)
+    dpkg-deb -x "$archive" "$dir" || fail "dpkg-deb cannot unpack $archive"
+    listing=$(dpkg-deb --fsys-tarfile "$archive" | tar --numeric-owner -tvf -) || fail "tar cannot list $archive"
+    ;;
+  *)
+    tar -xpzf "$archive" -C "$dir" || fail "tar cannot unpack $archive"
+    listing=$(tar --numeric-owner -tvzf "$archive") || fail "tar cannot list $archive"
+    ;;
+  esac
+  local top
+  top=$(find "$dir" -mindepth 1 -maxdepth 1 -printf '%P ')
+  [ -z "$folder" ] || [ "$top" = "$folder " ] || fail "$archive unpacks to $top, not to the folder $folder alone"
+  bad=$(find "$dir" -mindepth 1 \( \( -type d ! -perm 755 \) -o \( -type f ! -perm 644 ! -perm 755 \) -o \
+    \( ! -type d ! -type f \) \) -printf '%P (%M) ')
+  [ -z "$bad" ] || fail "$archive unpacks entries of the wrong kind or mode: $bad"
+  if [ -n "$listing" ]; then
+    owners=$(awk '{ print $2 }' <<<"$listing" | sort -u)
+    [ "$owners" = 0/0 ] || fail "$archive has entries owned by ${owners//$'\n'/ }, not 0/0"
+  fi
 }
 
 check_manual() {
@@ -151,9 +152,7 @@ check_deb() {
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
   expected=$(dpkg --print-architecture)
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$expected" ] || fail "$deb is not for $expected"
-  dpkg-deb --fsys-tarfile "$deb" >"$dir/deb.tar"
-  check_entries "$dir/deb.tar"
-  dpkg-deb -x "$deb" "$unpacked"
+  check_unpacked "$deb" "$unpacked"
   check_bom "$deb" "$unpacked"
   # DEBIAN/md5sums lists every file, with its MD5, and Installed-Size is
   # what dpkg-gencontrol counts in the unpacked tree (with its DEBIAN).
@@ -266,14 +265,12 @@ EOF
   [ "$named" = "$version $commit" ] || fail "$package.cdx.json names version and commit $named, not $version $commit"
 }
 
-# Checks a tarball's entries, which must stand in the folder FOLDER, and
-# its bill of materials, with RUNTIME and LIBRARIES, and unpacks it into
-# DIR; sets top to DIR/FOLDER.
+# Unpacks a tarball into DIR and checks its entries, which must stand in
+# the folder FOLDER, and its bill of materials, with RUNTIME and LIBRARIES;
+# sets top to DIR/FOLDER.
 unpack_tarball() {
   local archive=$1 folder=$2 dir=$3 runtime=${4-} libraries=${5-}
-  check_entries "$archive" "$folder"
-  mkdir "$dir"
-  tar -xzmf "$archive" -C "$dir"
+  check_unpacked "$archive" "$dir" "$folder"
   check_bom "$archive" "$dir" "$runtime" "$libraries"
   top=$dir/$folder
 }
@@ -322,6 +319,19 @@ check_notices() {
   [ "$held" = "$expected" ] ||
     fail "$package's notices are ${held//$'\n'/ }, not ${expected//$'\n'/ }: one notice for each source package"
   [ -z "$(cd "$folder" && sha256sum -- * | sort | uniq -d -w 64)" ] || fail "$package holds two notices alike"
+  # Each is, byte for byte, the file it is copied from, in Windows line
+  # ends in the ZIP.
+  local licence
+  while IFS=$'\t' read -r _ _ binary; do
+    same_notice "$package" "$folder/$(dpkg-query -W -f='${source:Package}' "$binary").txt" "/usr/share/doc/$binary/copyright"
+  done <"$runtime"
+  for licence; do
+    same_notice "$package" "$folder/$licence.txt" "/usr/share/common-licenses/$licence"
+  done
+}
+same_notice() {
+  if [[ $1 == *.zip ]]; then perl -pe 's/\n/\r\n/' "$3"; else cat "$3"; fi | cmp -s - "$2" ||
+    fail "$1's notice ${2##*/} is not, byte for byte, $3"
 }
 
 # The source archive builds the program, as the tarball's RELINKING note
@@ -359,9 +369,7 @@ check_zip() {
   dir=$(mktemp -d -p "$work")
   local unpacked=$dir/zip
   echo "checking $zip"
-  check_entries "$zip" "$name-win32"
-  mkdir "$unpacked"
-  (cd "$unpacked" && cmake -E tar xf "$zip")
+  check_unpacked "$zip" "$unpacked" "$name-win32"
   check_bom "$zip" "$unpacked" "$build/runtime-packages.txt" "libgcc libstdc++ mingw-w64 winpthreads"
   local exe=("$unpacked/$name-win32/linearsearch.exe")
   [ -f "${exe[0]}" ] || fail "$zip holds no linearsearch.exe in its folder"
@@ -376,8 +384,11 @@ check_zip() {
   local size
   size=$(stat -c %s "${exe[0]}")
   [ "$size" -lt $((1200 * 1024)) ] || fail "${exe[0]} is $size bytes, not under 1.2 MiB"
-  local objdump
+  local objdump facts
   objdump=$(sed -n 's/^CMAKE_OBJDUMP:[A-Z]*=//p' "$build/CMakeCache.txt")
+  facts=$(cmake -P "$here/cmake/Facts.cmake")
+  sh "$here/tests/windows-executable.sh" "$objdump" "${exe[0]}" "$(sed -n 's/^OLDEST_WINDOWS_NT_MAJOR=//p' <<<"$facts")" \
+    "$(sed -n 's/^OLDEST_WINDOWS_NT_MINOR=//p' <<<"$facts")" || fail "${exe[0]} is not the console program it should be"
   has "$("$objdump" -t "${exe[0]}")" 'no symbols' || fail "${exe[0]} has a symbol table"
   local sections
   sections=$("$objdump" -h "${exe[0]}")
@@ -411,6 +422,35 @@ for unit in json.load(open(sys.argv[1])):
   [[ $levels =~ ^-O[^[:space:]]*$ ]] || fail "the Debian package's program is compiled with '$levels', not one -O"
 }
 
+# The .buildinfo, read back: each checksum and size of each package is the
+# file's, and each build package's version is the one dpkg has installed.
+#   check_buildinfo BUILDINFO PACKAGE...
+check_buildinfo() {
+  local buildinfo=$1 field tool sum size file listed packages package there installed
+  shift
+  packages=$(printf '%s\n' "$@" | LC_ALL=C sort)
+  echo "checking $buildinfo"
+  for field in Md5:md5sum Sha1:sha1sum Sha256:sha256sum; do
+    tool=${field#*:} listed=""
+    while read -r sum size file; do
+      if [ ! -f "$dist/$file" ] ||
+        [ "$($tool <"$dist/$file" | cut -d ' ' -f 1) $(stat -c %s "$dist/$file")" != "$sum $size" ]; then
+        fail "$buildinfo gives $file the ${field%%:*} checksum $sum and size $size, which are not its"
+      fi
+      listed+="$file"$'\n'
+    done < <(sed -n "/^Checksums-${field%%:*}:/,/^[^ ]/s/^ \([0-9a-f]*\) \([0-9]*\) \(.*\)\$/\1 \2 \3/p" "$buildinfo")
+    [ "$(LC_ALL=C sort <<<"${listed%$'\n'}")" = "$packages" ] ||
+      fail "$buildinfo gives ${field%%:*} checksums of ${listed//$'\n'/ }not of the packages $*"
+  done
+  listed=0
+  while read -r package there; do
+    installed=$(dpkg-query -W -f='${Version}' "$package" 2>/dev/null) || :
+    [ "$installed" = "$there" ] || fail "$buildinfo names $package $there, where dpkg has ${installed:-none}"
+    listed=$((listed + 1))
+  done < <(sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1 \2/p' "$buildinfo")
+  [ "$listed" -gt 0 ] || fail "$buildinfo names no build package"
+}
+
 entry_date=$(bash "$here/packaging/version.sh" --entry-date "$builds/release")
 # git reads the commit from the archive's first block: no pipe, which its
 # end would break.
@@ -421,4 +461,6 @@ check_debian_flags "$builds/debian"
 check_tarball "$dist/$name-Linux.tar.gz" "$version"
 check_zip "$dist/$name-win32.zip" "$version" "$builds/windows-x86"
 check_source "$dist/$name.tar.gz"
+check_buildinfo "$dist/$name.buildinfo" "$name.tar.gz" "$name-Linux.tar.gz" \
+  "linearsearch_${version}_$(dpkg --print-architecture).deb" "$name-win32.zip"
 echo "packages.sh: every package holds"
