@@ -106,6 +106,16 @@ else
   [ -f "$archive" ] || fail "$archive is not a source archive"
   archive=$(cd "$(dirname "$archive")" && pwd)/$(basename "$archive")
 fi
+# A rebuild, which may have no checkout to compare the archive with, reads
+# nothing of it before the release's SHA256SUMS beside it vouches for it.
+if [ -n "$rebuild" ]; then
+  sums=$(dirname "$archive")/SHA256SUMS
+  [ -f "$sums" ] || fail "no SHA256SUMS beside $archive, which a rebuild checks it against first"
+  vouched=$(awk -v file="$(basename "$archive")" '$2 == file || $2 == "*" file { print $1 }' "$sums")
+  [ -n "$vouched" ] || fail "$sums gives no checksum of $(basename "$archive")"
+  [ "$(sha256sum <"$archive" | cut -d ' ' -f 1)" = "$vouched" ] ||
+    fail "$archive is not the archive whose checksum $sums gives"
+fi
 # A rebuild in the release's folder: the build packages that differ from
 # its .buildinfo, which are the first suspects where a file then differs.
 differing=
@@ -153,42 +163,73 @@ else
   cp "$archive" "$work/dist/$name.tar.gz" || written "a copy of $archive"
   gzip -dc "$archive" >"$work/source.tar" || written "$archive unpacked"
 fi
-# Its members, before anything is unpacked: each a file or a folder, as
-# every package holds, once, under $name/, in one spelling, with no line
-# break or backslash, which sha256sum escapes.
-python3 - "$work/source.tar" "$name" <<'EOF' || exit 1
-import sys, tarfile
-archive, name = sys.argv[1:]
+# Its members, read and written from one parse, so that what is checked is
+# what is unpacked: each a file or a folder, as every package holds, once,
+# under $name/, in one spelling whatever its case or Unicode form, with no
+# line break or backslash, which sha256sum escapes, in a POSIX header,
+# which every tar reads alike, and 64 MiB in all at most; then each is
+# written under the work folder. Python runs isolated from every site
+# folder, as nothing but its standard library is needed.
+python3 -I -S - "$work/source.tar" "$name" "$work" <<'EOF' || exit 1
+import os, sys, tarfile, unicodedata
+archive, name, work = sys.argv[1:]
 seen = set()
-with tarfile.open(archive) as tar:
+total = 0
+members = []
+with open(archive, "rb") as raw, tarfile.open(archive) as tar:
     for member in tar:
         path = member.name
         parts = path.rstrip("/").split("/")
+        spelling = unicodedata.normalize("NFC", path.rstrip("/")).casefold()
+        raw.seek(member.offset + 257)
+        total += member.size
         if not (member.isfile() or member.isdir()):
             problem = "is neither a file nor a folder"
+        elif raw.read(8) != b"ustar\x0000":
+            problem = "has no POSIX ustar header, which tar readers may read apart"
         elif "\n" in path or "\\" in path:
             problem = "is a name with a line break or a backslash"
         elif parts[0] != name or any(part in ("", ".", "..") for part in parts):
             problem = f"stands outside the folder {name}/, or is spelt with // . or .."
-        elif tuple(parts) in seen:
-            problem = "is a second member of that name"
+        elif spelling in seen:
+            problem = "is a second member of that name, or of that name in another case or Unicode form"
+        elif total > 64 << 20:
+            problem = "takes the archive past 64 MiB unpacked"
         else:
-            seen.add(tuple(parts))
+            seen.add(spelling)
+            members.append(member)
             continue
         sys.exit(f"release.sh: the source archive's member {path!r} {problem}")
+    try:
+        for member in members:
+            target = os.path.join(work, member.name)
+            if member.isdir():
+                os.makedirs(target, 0o755, exist_ok=True)
+                continue
+            os.makedirs(os.path.dirname(target), 0o755, exist_ok=True)
+            mode = 0o755 if member.mode & 0o100 else 0o644
+            flags = os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW
+            with os.fdopen(os.open(target, flags, mode), "wb") as written, tar.extractfile(member) as data:
+                while block := data.read(1 << 16):
+                    written.write(block)
+    except OSError as error:
+        sys.exit(f"release.sh: cannot write the source archive unpacked in TMPDIR: {error}")
 EOF
 if [ -n "$archive" ]; then
   commit=$(tar_commit) || fail "the source archive names no commit"
   if [ -n "$checkout" ] && git -C "$work/repository" cat-file -e "$commit^{commit}" 2>/dev/null; then
     git -C "$work/repository" -c tar.umask=022 archive --format=tar --prefix="$name/" "$commit" |
       cmp -s - "$work/source.tar" || fail "the source archive is not, byte for byte, git archive of commit $commit"
-    echo "the source archive is git archive of commit $commit"
+    # What is published is what was compared: the bytes of gzip -9n too.
+    if ! difference=$(gzip -9n <"$work/source.tar" | cmp - "$archive" 2>&1); then
+      fail "the source archive holds git archive of commit $commit, but not as gzip -9n compresses it, byte for byte (${difference#- })"
+    fi
+    echo "the source archive is git archive of commit $commit, as gzip -9n compresses it"
   else
     echo "no checkout here holds commit $commit: the source archive is taken as it is"
   fi
 fi
 echo "commit $commit"
-tar -xmf "$work/source.tar" -C "$work" || written "the source archive unpacked"
 [ -f "$work/$name/packaging/release.sh" ] || fail "the source archive holds no $name/packaging/release.sh"
 step env -i "${environment[@]}" bash "$work/$name/packaging/release.sh" --tmpdir "$caller_tmp" \
   --unpacked "$work" ${rebuild:+--rebuild} "$version" "$out" "$work/dist/$name.tar.gz"
@@ -305,13 +346,13 @@ for package in "${packages[@]}"; do
   file=$work/dist/${package%%:*}
   runtime=()
   [[ $package != *:* ]] || runtime=("${package#*:}")
-  python3 "$tree/packaging/describe.py" sbom "$file" "$version" "$commit" "${runtime[@]}" >"$file.cdx.json"
+  python3 -I -S "$tree/packaging/describe.py" sbom "$file" "$version" "$commit" "${runtime[@]}" >"$file.cdx.json"
   files+=("$file")
 done
 # The .buildinfo: the rebuild's packages, which make these bytes, as
 # installed here.
 build_packages=$(bash "$tree/packaging/install-build-packages.sh" --list | sed -n 's/^rebuild: //p')
-python3 "$tree/packaging/describe.py" buildinfo "$version" "${build_packages// /, }" "${files[@]}" \
+python3 -I -S "$tree/packaging/describe.py" buildinfo "$version" "${build_packages// /, }" "${files[@]}" \
   >"$work/dist/$name.buildinfo"
 [ -n "$rebuild" ] || step bash "$tree/tests/release/packages.sh" "$version" "$work/dist" "$tree/build"
 {

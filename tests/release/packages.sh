@@ -54,7 +54,7 @@ answers() {
     options=(--platform wine)
     shift
   fi
-  python3 "$here/tests/dialogue.py" "${options[@]}" rows -- "$@" >"$work/dialogue" ||
+  python3 -I -S "$here/tests/dialogue.py" "${options[@]}" rows -- "$@" >"$work/dialogue" ||
     { cat "$work/dialogue"; fail "$* answers wrongly"; }
 }
 
@@ -109,7 +109,7 @@ check_manual() {
   local line
   while IFS= read -r line; do
     has "$rendered" -F "$line" || fail "$manual does not show the dialogue's line '$line'"
-  done < <(python3 "$here/tests/dialogue.py" screen fourth)
+  done < <(python3 -I -S "$here/tests/dialogue.py" screen fourth)
   has "$(zcat "$manual")" "^\\.TH LINEARSEARCH 1 \"$entry_date\"" ||
     fail "$manual is not dated $entry_date, the date of the version's entry"
 }
@@ -217,7 +217,7 @@ check_deb() {
 check_bom() {
   local package=$1 dir=$2 runtime=${3-} libraries=${4-} held listed
   # What the bill of materials names: its files, its libraries and itself.
-  python3 - "$package.cdx.json" "$work/bom" <<'EOF' || fail "$package has no bill of materials to read"
+  python3 -I -S - "$package.cdx.json" "$work/bom" <<'EOF' || fail "$package has no bill of materials to read"
 import json, sys, urllib.parse
 bom = json.load(open(sys.argv[1]))
 files, libraries = [], []
@@ -414,7 +414,7 @@ check_zip() {
 # alone: one optimisation level on its compile line.
 check_debian_flags() {
   local levels
-  levels=$(python3 -c 'import json, shlex, sys
+  levels=$(python3 -I -S -c 'import json, shlex, sys
 for unit in json.load(open(sys.argv[1])):
     if unit["file"].endswith("/src/linearsearch.cpp"):
         print(" ".join(a for a in shlex.split(unit["command"]) if a.startswith("-O")))' \

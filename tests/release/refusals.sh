@@ -23,6 +23,15 @@
 #     would overwrite the release's copy of the archive, a member spelt
 #     with .., and an absolute one, each refused naming the member before
 #     anything is unpacked;
+#   - a source archive with a member in a GNU header with a ustar prefix,
+#     which GNU tar and Python read apart, a member whose name differs from
+#     another's in case alone, two in Unicode form alone, and one that takes
+#     it past 64 MiB unpacked;
+#   - the genuine tar compressed otherwise than gzip -9n: with a comment
+#     in its header, zeros after its stream, a second empty stream, at
+#     another level, with a name and a date in its header;
+#   - a rebuild of an archive with no SHA256SUMS beside it, and of one that
+#     the SHA256SUMS beside it does not vouch for;
 #   - a source archive that cannot be unpacked in a TMPDIR too small for
 #     it (as root, which can mount one), refused as a failure to write;
 #   - a commit that holds a symbolic link;
@@ -171,6 +180,75 @@ PYTHON
   gzip -nf "$work/outside.tar"
   refused "member '$member' stands outside the folder linearsearch-$version/" "${release[@]}" "$work/outside.tar.gz"
 done
+# Members that the release's reader and GNU tar, or a checkout, would read
+# apart, each after the real ones: a GNU header with a ustar prefix, which
+# GNU tar leaves out and Python reads; a name in another case, and one in
+# another Unicode form, of a member or of each other; and one that makes
+# the archive 65 MiB unpacked.
+python3 - "$work/source.tar" "$work" "linearsearch-$version" <<'PYTHON'
+import io, shutil, sys, tarfile
+source, work, top = sys.argv[1:]
+def spoilt(name, members, format=tarfile.PAX_FORMAT):
+    shutil.copy(source, f"{work}/{name}.tar")
+    with tarfile.open(f"{work}/{name}.tar", "a", format=format) as tar:
+        for member, data in members:
+            info = tarfile.TarInfo(member)
+            info.size = len(data)
+            info.mode = 0o644
+            tar.addfile(info, io.BytesIO(data))
+gnu = tarfile.TarInfo("GNUPREFIX-OUTSIDE").tobuf(tarfile.GNU_FORMAT)
+gnu = gnu[:345] + f"{top}/zz".encode().ljust(155, b"\0") + gnu[500:]
+gnu = gnu[:148] + b" " * 8 + gnu[156:]
+gnu = gnu[:148] + f"{sum(gnu):06o}\0 ".encode() + gnu[156:]
+with tarfile.open(source) as tar:
+    end = max(member.offset_data + member.size + -member.size % 512 for member in tar)
+shutil.copy(source, f"{work}/gnu-prefix.tar")
+with open(f"{work}/gnu-prefix.tar", "r+b") as tar:
+    tar.seek(end)
+    tar.write(gnu + b"\0" * 1024)
+    tar.truncate()
+spoilt("case", [(f"{top}/readme.md", b"another README\n")])
+spoilt("unicode", [(f"{top}/caf\u00e9", b"NFC\n"), (f"{top}/cafe\u0301", b"NFD\n")])
+spoilt("big", [(f"{top}/zeros", bytes(65 << 20))])
+PYTHON
+for spoilt in gnu-prefix:"member 'linearsearch-$version/zz/GNUPREFIX-OUTSIDE' has no POSIX ustar header" \
+  case:"member 'linearsearch-$version/readme.md' is a second member of that name, or of that name in another case" \
+  unicode:"is a second member of that name, or of that name in another case or Unicode form" \
+  big:"member 'linearsearch-$version/zeros' takes the archive past 64 MiB unpacked"; do
+  gzip -9n "$work/${spoilt%%:*}.tar"
+  refused "${spoilt#*:}" "${release[@]}" "$work/${spoilt%%:*}.tar.gz"
+done
+# The genuine tar, gzipped otherwise than gzip -9n: what is published must
+# be what was compared. A comment in the header, zeros after the stream, a
+# second empty stream, another level, and a name and a date in the header.
+gzip -9n <"$work/source.tar" >"$work/nine.tar.gz"
+python3 - "$work/source.tar" "$work/commented.tar.gz" <<'PYTHON'
+import sys, zlib
+data = open(sys.argv[1], "rb").read()
+compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
+body = compressor.compress(data) + compressor.flush()
+trailer = zlib.crc32(data).to_bytes(4, "little") + (len(data) & 0xFFFFFFFF).to_bytes(4, "little")
+open(sys.argv[2], "wb").write(b"\x1f\x8b\x08\x10\0\0\0\0\x02\x03" + b"any payload\0" + body + trailer)
+PYTHON
+{ cat "$work/nine.tar.gz"; head -c 4096 /dev/zero; } >"$work/zeros.tar.gz"
+{ cat "$work/nine.tar.gz"; gzip -9n </dev/null; } >"$work/second.tar.gz"
+gzip -1n <"$work/source.tar" >"$work/fast.tar.gz"
+cp "$work/source.tar" "$work/named.tar"
+touch -d 2001-02-03 "$work/named.tar"
+gzip -9 "$work/named.tar"
+for variant in commented zeros second fast named; do
+  gzip -t "$work/$variant.tar.gz" 2>/dev/null || fail "the $variant archive is no gzip archive"
+  refused "but not as gzip -9n compresses it, byte for byte" "${release[@]}" "$work/$variant.tar.gz"
+done
+# A rebuild reads nothing of an archive that the release's SHA256SUMS
+# beside it does not vouch for, nor of one with no SHA256SUMS beside it.
+mkdir "$work/vouched"
+cp "$work/nine.tar.gz" "$work/vouched/linearsearch-$version.tar.gz"
+refused "no SHA256SUMS beside $work/vouched/linearsearch-$version.tar.gz" \
+  packaging/release.sh --rebuild "$version" "$work/out" "$work/vouched/linearsearch-$version.tar.gz"
+echo "$(printf '0%.0s' {1..64})  linearsearch-$version.tar.gz" >"$work/vouched/SHA256SUMS"
+refused "is not the archive whose checksum $work/vouched/SHA256SUMS gives" \
+  packaging/release.sh --rebuild "$version" "$work/out" "$work/vouched/linearsearch-$version.tar.gz"
 # A commit that only a tag holds, and its archive with another program: a
 # change of the same length in the tar's bytes, which keeps it valid.
 "${git[@]}" checkout --quiet --detach
@@ -244,7 +322,7 @@ tar -xOzf "$work/filled.tar.gz" "linearsearch-$version/doc/ref.dat" | grep -q HE
   fail "git archive in the clone did not fill doc/ref.dat in"
 refused "the source archive is not, byte for byte, git archive of commit" "${release[@]}" "$work/filled.tar.gz"
 echo '* -export-subst' >"$work/clone/.git/info/attributes"
-git -C "$work/clone" -c tar.umask=022 archive --prefix="linearsearch-0.0.0/" HEAD | gzip -n >"$work/kept.tar.gz"
+git -C "$work/clone" -c tar.umask=022 archive --prefix="linearsearch-0.0.0/" HEAD | gzip -9n >"$work/kept.tar.gz"
 rm "$work/clone/.git/info/attributes"
 refused "version 0.0.0 is not the version the source carries" packaging/release.sh 0.0.0 "$work/out" "$work/kept.tar.gz"
 "${git[@]}" reset --quiet --hard HEAD~
