@@ -221,8 +221,9 @@ done
 # The genuine tar, gzipped otherwise than gzip -9n: what is published must
 # be what was compared. A comment in the header, zeros after the stream, a
 # second empty stream, another level, and a name and a date in the header.
-gzip -9n <"$work/source.tar" >"$work/nine.tar.gz"
-python3 - "$work/source.tar" "$work/commented.tar.gz" <<'PYTHON'
+git -C "$work/clone" -c tar.umask=022 archive --prefix="linearsearch-$version/" -o "$work/genuine.tar" HEAD
+gzip -9n <"$work/genuine.tar" >"$work/nine.tar.gz"
+python3 - "$work/genuine.tar" "$work/commented.tar.gz" <<'PYTHON'
 import sys, zlib
 data = open(sys.argv[1], "rb").read()
 compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
@@ -232,8 +233,8 @@ open(sys.argv[2], "wb").write(b"\x1f\x8b\x08\x10\0\0\0\0\x02\x03" + b"any payloa
 PYTHON
 { cat "$work/nine.tar.gz"; head -c 4096 /dev/zero; } >"$work/zeros.tar.gz"
 { cat "$work/nine.tar.gz"; gzip -9n </dev/null; } >"$work/second.tar.gz"
-gzip -1n <"$work/source.tar" >"$work/fast.tar.gz"
-cp "$work/source.tar" "$work/named.tar"
+gzip -1n <"$work/genuine.tar" >"$work/fast.tar.gz"
+cp "$work/genuine.tar" "$work/named.tar"
 touch -d 2001-02-03 "$work/named.tar"
 gzip -9 "$work/named.tar"
 for variant in commented zeros second fast named; do
