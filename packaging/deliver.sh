@@ -29,4 +29,6 @@ chmod 755 "$staging"
 cp -- "$from"/* "$staging/" || fail "cannot write the release beside $out"
 (cd "$staging" && sha256sum -- *) >"$staging/.SHA256SUMS" || fail "cannot write SHA256SUMS beside $out"
 mv -- "$staging/.SHA256SUMS" "$staging/SHA256SUMS"
+# Readable by all, whatever the umask.
+chmod 644 "$staging"/*
 mv -T -- "$staging" "$out" || fail "cannot rename the release to $out, which must be absent or empty"

@@ -136,7 +136,8 @@ fi
 
 # The work folder, every tool's TMPDIR too, goes once every step has ended.
 work=""
-trap 'stop_steps; [ -z "$work" ] || rm -rf "$work"' EXIT
+# A folder that a step left read-only is made writable first.
+trap 'stop_steps; [ -z "$work" ] || { chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"; }' EXIT
 new_folder work "$caller_tmp" linearsearch-release || fail "cannot make a folder in TMPDIR, $caller_tmp"
 mkdir "$work/dist"
 cd "$work"
@@ -322,6 +323,9 @@ for preset in "${presets[@]}"; do
   cat "$work/$preset.log"
 done
 [ $failed -eq 0 ] || fail "a workflow failed"
+# The release has every test's tools: none of its suites' tests may skip.
+[ -n "$rebuild" ] || python3 -I -S "$tree/tests/no-skips.py" "${presets[@]/#/$tree/build/}" ||
+  fail "a workflow's test did not run"
 
 echo "== the packages"
 # The strip of the Windows program writes SOURCE_DATE_EPOCH into its header,

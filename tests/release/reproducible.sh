@@ -105,6 +105,12 @@ if grep -F "CMake Warning" "$work/rebuild.log"; then
 fi
 [ -d "$download/rebuilt" ] || exit 1
 
+# Made under umask 077, it is readable by all: files 0644, the folder 0755.
+modes=$(find "$download/rebuilt" \( -type d ! -perm 755 \) -o \( -type f ! -perm 644 \) -printf '%P (%M) ')
+if [ -n "$modes" ]; then
+  echo "DIFFERENT: the rebuilt release has other modes than 0644 and 0755: $modes"
+  status=1
+fi
 if ! diff <(cd "$first" && ls -A) <(cd "$download/rebuilt" && ls -A); then
   echo "DIFFERENT: the rebuilt release holds other files"
   status=1
