@@ -324,8 +324,11 @@ for preset in "${presets[@]}"; do
 done
 [ $failed -eq 0 ] || fail "a workflow failed"
 # The release has every test's tools: none of its suites' tests may skip.
-[ -n "$rebuild" ] || python3 -I -S "$tree/tests/no-skips.py" "${presets[@]/#/$tree/build/}" ||
-  fail "a workflow's test did not run"
+if [ -z "$rebuild" ]; then
+  builds=()
+  for preset in "${presets[@]}"; do builds+=("$tree/build/$preset"); done
+  python3 -I -S "$tree/tests/no-skips.py" "${builds[@]}" || fail "a workflow's test did not run"
+fi
 
 echo "== the packages"
 # The strip of the Windows program writes SOURCE_DATE_EPOCH into its header,

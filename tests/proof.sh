@@ -16,17 +16,24 @@
 # tests hold. It exits 77 where Frama-C, Why3, Z3 or CMake is missing.
 #
 #   tests/proof.sh SOURCE-FILE           proves (CTest's source.proof)
-#   tests/proof.sh --faults SOURCE-FILE  proves SOURCE-FILE, then shows that
-#                                        each fault of the table at the end
-#                                        is refused for the cause it names
-#                                        (source.proof-faults)
+#   tests/proof.sh --faults [--proved] SOURCE-FILE
+#                                        proves SOURCE-FILE, or takes it as
+#                                        proved with --proved (CTest's
+#                                        source.proof-faults, after
+#                                        source.proof), then shows that each
+#                                        fault of the table at the end is
+#                                        refused for the cause it names
+#
+# A fault's false goal takes its prover to the time limit, 1 s, where a
+# true goal of this function takes tens of milliseconds: the source and
+# its faults are proved at the one limit, so that no fault is refused for
+# a goal that the source's proof, too, would need longer for.
 
 set -euo pipefail
-usage="usage: tests/proof.sh [--faults] [--timeout SECONDS] [--c-edit PERL] SOURCE-FILE"
-faults=no timeout=10 c_edit=""
-# A fault's false goal takes its prover to the time limit, where a true
-# goal of this function takes tens of milliseconds.
-[ "${1-}" != --faults ] || { faults=yes; timeout=1; shift; }
+usage="usage: tests/proof.sh [--faults [--proved]] [--timeout SECONDS] [--c-edit PERL] SOURCE-FILE"
+faults=no proved=no timeout=1 c_edit=""
+[ "${1-}" != --faults ] || { faults=yes; shift; }
+[ $faults = no ] || [ "${1-}" != --proved ] || { proved=yes; shift; }
 [ "${1-}" != --timeout ] || { timeout=${2:?$usage}; shift 2; }
 # A fault made in the C text that the proof reads, past the source's checks.
 [ "${1-}" != --c-edit ] || { c_edit=${2:?$usage}; shift 2; }
@@ -46,12 +53,15 @@ new_folder work "${TMPDIR:-/tmp}" proof
 
 if [ $faults = yes ]; then
   # A fault counts as refused only where the source itself is proved.
-  if ! log=$(bash "$0" --timeout "$timeout" "$source" 2>&1); then
+  if [ $proved = yes ]; then
+    echo "ok: $source is proved, as given"
+  elif ! log=$(bash "$0" --timeout "$timeout" "$source" 2>&1); then
     echo "$log"
     echo "FAIL: $source itself is not proved, so no refusal of a fault shows anything"
     exit 1
+  else
+    echo "ok: $source is proved"
   fi
-  echo "ok: $source is proved"
   # Each fault: a name, where it is made (the source, or the C text that
   # the proof reads), the Perl that makes it, and what the refusal must say.
   status=0
