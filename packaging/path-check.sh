@@ -9,12 +9,16 @@
 # preprocessor through the shell with the path unquoted, Ninja cannot lex
 # a carriage return, and wine cannot open a working folder whose Windows
 # path passes 260 characters. release.sh checks its TMPDIR with it, and
-# .ci/run its checkout.
+# .ci/run its checkout, and makes its release's TMPDIR with --hardest.
 #
 #   packaging/path-check.sh PATH WHAT   WHAT names the folder in the message
 #   packaging/path-check.sh --allowed   prints the characters allowed, as a
 #                                       bracket expression's inside
 #   packaging/path-check.sh --longest   prints the longest length allowed
+#   packaging/path-check.sh --hardest FOLDER
+#                                       prints a path in FOLDER that holds
+#                                       every character allowed but letters,
+#                                       digits and /, at the longest length
 
 set -euo pipefail
 export LC_ALL=C
@@ -24,6 +28,18 @@ case $* in
 --allowed) printf '%s\n' "$allowed"; exit 0 ;;
 --longest) echo $longest; exit 0 ;;
 esac
+if [ "${1-}" = --hardest ] && [ $# -eq 2 ]; then
+  hardest="$2/release "
+  for code in {32..126}; do
+    # shellcheck disable=SC2059 # the character's escape, as a format
+    printf -v character "\\x$(printf %x "$code")"
+    # shellcheck disable=SC2053 # the allowed set, as a pattern
+    if [[ $character == [$allowed] && $character != [A-Za-z0-9/] ]]; then hardest+=$character; fi
+  done
+  while [ ${#hardest} -lt $longest ]; do hardest+=x; done
+  printf '%s\n' "$hardest"
+  exit 0
+fi
 [ $# -eq 2 ] || { echo "usage: packaging/path-check.sh PATH WHAT | --allowed | --longest" >&2; exit 2; }
 path=$1 what=$2
 fail() {
