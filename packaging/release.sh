@@ -251,7 +251,9 @@ differing_packages() {
   local package there here
   sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1 \2/p' "$1" |
     while read -r package there; do
-      here=$(dpkg-query -W -f='${Version}' "$package" 2>/dev/null) || :
+      # A package of several architectures (Multi-Arch: same) is of one
+      # version, which each of them gives.
+      here=$(dpkg-query -W -f='${Version}\n' "$package" 2>/dev/null | sort -u | paste -sd ' ') || :
       [ "$here" = "$there" ] || echo "  $package $there, ${here:-not installed}"
     done
 }

@@ -444,7 +444,9 @@ check_buildinfo() {
   done
   listed=0
   while read -r package there; do
-    installed=$(dpkg-query -W -f='${Version}' "$package" 2>/dev/null) || :
+    # A package of several architectures (Multi-Arch: same) is of one
+    # version, which each of them gives.
+    installed=$(dpkg-query -W -f='${Version}\n' "$package" 2>/dev/null | sort -u | paste -sd ' ') || :
     [ "$installed" = "$there" ] || fail "$buildinfo names $package $there, where dpkg has ${installed:-none}"
     listed=$((listed + 1))
   done < <(sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1 \2/p' "$buildinfo")
