@@ -238,9 +238,12 @@ step env -i "${environment[@]}" bash "$work/$name/packaging/release.sh" --tmpdir
 # caller compares; this names the suspects).
 if [ -n "$rebuild" ] && [ -f "$released/SHA256SUMS" ]; then
   differ=$(cd "$out" && grep -v '[.]buildinfo$' "$released/SHA256SUMS" | sha256sum -c 2>/dev/null | sed -n 's/: FAILED.*//p') || :
-  if [ -n "$differ" ]; then
-    echo "release.sh: the rebuilt ${differ//$'\n'/, } differ from the release's SHA256SUMS;" \
-      "${differing:+the first suspects are the build packages above, at other versions here}${differing:-no build package is at another version here}"
+  if [ -n "$differ" ] && [ -n "$differing" ]; then
+    echo "release.sh: rebuilt, these differ from the release's SHA256SUMS: ${differ//$'\n'/, };" \
+      "the first suspects are the build packages above, at other versions here"
+  elif [ -n "$differ" ]; then
+    echo "release.sh: rebuilt, these differ from the release's SHA256SUMS: ${differ//$'\n'/, };" \
+      "every build package is at the version of the release's .buildinfo"
   fi
 fi
 }
