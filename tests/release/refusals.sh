@@ -251,13 +251,16 @@ echo "$(printf '0%.0s' {1..64})  linearsearch-$version.tar.gz" >"$work/vouched/S
 refused "is not the archive whose checksum $work/vouched/SHA256SUMS gives" \
   packaging/release.sh --rebuild "$version" "$work/out" "$work/vouched/linearsearch-$version.tar.gz"
 # A commit that only a tag holds, and its archive with another program: a
-# change of the same length in the tar's bytes, which keeps it valid.
+# change of the same length in the tar's bytes, which keeps it valid. The
+# clone goes back to its branch, or to its commit where the checkout had
+# none, as in a detached checkout of a tag.
+back=$("${git[@]}" symbolic-ref --quiet --short HEAD || "${git[@]}" rev-parse HEAD)
 "${git[@]}" checkout --quiet --detach
 echo "// tagged" >>"$work/clone/src/linearsearch.cpp"
 "${git[@]}" commit --quiet -am "Held by a tag alone"
 "${git[@]}" tag tagged
 git -C "$work/clone" archive --prefix="linearsearch-$version/" -o "$work/forged.tar" tagged
-"${git[@]}" checkout --quiet -
+"${git[@]}" checkout --quiet "$back"
 perl -pi -e 's{^// tagged$}{// forged}' "$work/forged.tar"
 grep -q '^// forged$' "$work/forged.tar" || fail "the tagged archive was not forged"
 gzip -nf "$work/forged.tar"
