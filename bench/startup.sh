@@ -24,7 +24,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=packaging/folder.sh
+# shellcheck source=/dev/null # packaging/folder.sh, shellchecked on its own
 . "$here/../packaging/folder.sh"
 list=$("${LINEARSEARCH_CMAKE:-cmake}" -P "$here/../cmake/Facts.cmake" | sed -n 's/^LIST=//p')
 value=${list##*, }

@@ -15,6 +15,11 @@
 #   backslash, which would split, join or end a CMake list's element, held
 #   as a control character; linearsearch_text_restore(<name>) puts the text
 #   of the variable <name> back as written.
+#
+# linearsearch_text_marked(<line> <offset> <marked>)
+#   Where <marked>, a file's bytes as hex pairs each followed by a blank,
+#   holds a !, sets <line> to the number of the line it stands on and
+#   <offset> to its place in <marked>; else sets both to "".
 
 include_guard(GLOBAL)
 
@@ -58,3 +63,18 @@ macro(linearsearch_text_restore name)
   string(REPLACE "${linearsearch_open}" "[" ${name} "${${name}}")
   string(REPLACE "${linearsearch_close}" "]" ${name} "${${name}}")
 endmacro()
+
+function(linearsearch_text_marked line offset marked)
+  string(FIND "${marked}" "!" at)
+  if(at EQUAL -1)
+    set(${line} "" PARENT_SCOPE)
+    set(${offset} "" PARENT_SCOPE)
+    return()
+  endif()
+  string(SUBSTRING "${marked}" 0 ${at} before)
+  string(REGEX MATCHALL "0a " ends "${before}")
+  list(LENGTH ends number)
+  math(EXPR number "${number} + 1")
+  set(${line} "${number}" PARENT_SCOPE)
+  set(${offset} "${at}" PARENT_SCOPE)
+endfunction()

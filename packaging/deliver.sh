@@ -12,7 +12,7 @@
 # nothing else: at any instant OUTDIR is as it was or whole.
 
 set -euo pipefail
-# shellcheck source=packaging/folder.sh
+# shellcheck source=/dev/null # packaging/folder.sh, shellchecked on its own
 . "$(dirname "$0")/folder.sh"
 
 [ $# -eq 2 ] || { echo "usage: packaging/deliver.sh FROM OUTDIR" >&2; exit 2; }

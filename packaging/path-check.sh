@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 #
 # Fails, naming the cause, when PATH is not a folder that the builds and
-# the tests are shown to work in: absolute, at most --longest characters,
-# each among --allowed; .ci/run makes its release's TMPDIR from those two.
+# the tests are shown to work in: absolute, at most 128 characters, each
+# among those that its message names.
 # Other characters break a tool: CMake stops at a [ or ], windres runs its
 # preprocessor through the shell with the path unquoted, Ninja cannot lex
 # a carriage return, and wine cannot open a working folder whose Windows
@@ -12,9 +12,6 @@
 # .ci/run its checkout, and makes its release's TMPDIR with --hardest.
 #
 #   packaging/path-check.sh PATH WHAT   WHAT names the folder in the message
-#   packaging/path-check.sh --allowed   prints the characters allowed, as a
-#                                       bracket expression's inside
-#   packaging/path-check.sh --longest   prints the longest length allowed
 #   packaging/path-check.sh --hardest FOLDER
 #                                       prints a path in FOLDER that holds
 #                                       every character allowed but letters,
@@ -24,10 +21,6 @@ set -euo pipefail
 export LC_ALL=C
 allowed='A-Za-z0-9 /._+,=@%^!&{}~-'
 longest=128
-case $* in
---allowed) printf '%s\n' "$allowed"; exit 0 ;;
---longest) echo $longest; exit 0 ;;
-esac
 if [ "${1-}" = --hardest ] && [ $# -eq 2 ]; then
   hardest="$2/release "
   for code in {32..126}; do
@@ -40,7 +33,7 @@ if [ "${1-}" = --hardest ] && [ $# -eq 2 ]; then
   printf '%s\n' "$hardest"
   exit 0
 fi
-[ $# -eq 2 ] || { echo "usage: packaging/path-check.sh PATH WHAT | --allowed | --longest" >&2; exit 2; }
+[ $# -eq 2 ] || { echo "usage: packaging/path-check.sh PATH WHAT | --hardest FOLDER" >&2; exit 2; }
 path=$1 what=$2
 fail() {
   echo "$what: $*" >&2

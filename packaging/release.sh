@@ -56,7 +56,7 @@ if [ $# -lt 2 ] || [ $# -gt 3 ] || { [ -n "$rebuild" ] && [ $# -ne 3 ]; }; then
 fi
 version=$1 out=$2 archive=${3-}
 top=$(cd "$(dirname "$0")/.." && pwd -P)
-# shellcheck source=packaging/folder.sh
+# shellcheck source=/dev/null # packaging/folder.sh, shellchecked on its own
 . "$top/packaging/folder.sh"
 name=linearsearch-$version
 pids=()
@@ -107,22 +107,20 @@ else
   archive=$(cd "$(dirname "$archive")" && pwd)/$(basename "$archive")
 fi
 # A rebuild, which may have no checkout to compare the archive with, reads
-# nothing of it before the release's SHA256SUMS beside it vouches for it.
+# nothing of it before the release's SHA256SUMS beside it vouches for it;
+# then it names the build packages that differ from the release's
+# .buildinfo, the first suspects where a file then differs.
+differing=
 if [ -n "$rebuild" ]; then
-  sums=$(dirname "$archive")/SHA256SUMS
+  released=$(dirname "$archive")
+  sums=$released/SHA256SUMS
   [ -f "$sums" ] || fail "no SHA256SUMS beside $archive, which a rebuild checks it against first"
   vouched=$(awk -v file="$(basename "$archive")" '$2 == file || $2 == "*" file { print $1 }' "$sums")
   [ -n "$vouched" ] || fail "$sums gives no checksum of $(basename "$archive")"
   [ "$(sha256sum <"$archive" | cut -d ' ' -f 1)" = "$vouched" ] ||
     fail "$archive is not the archive whose checksum $sums gives"
-fi
-# A rebuild in the release's folder: the build packages that differ from
-# its .buildinfo, which are the first suspects where a file then differs.
-differing=
-if [ -n "$rebuild" ]; then
-  released=$(dirname "$archive")
   if [ -f "$released/$name.buildinfo" ]; then
-    differing=$(differing_packages "$released/$name.buildinfo")
+    differing=$(bash "$top/packaging/buildinfo-versions.sh" "$released/$name.buildinfo") || exit 1
     if [ -n "$differing" ]; then
       echo "release.sh: build packages at other versions than the release's $name.buildinfo (there, here):"
       echo "$differing"
@@ -236,29 +234,12 @@ step env -i "${environment[@]}" bash "$work/$name/packaging/release.sh" --tmpdir
   --unpacked "$work" ${rebuild:+--rebuild} "$version" "$out" "$work/dist/$name.tar.gz"
 # What the rebuild made that differs from the release's SHA256SUMS (the
 # caller compares; this names the suspects).
-if [ -n "$rebuild" ] && [ -f "$released/SHA256SUMS" ]; then
-  differ=$(cd "$out" && grep -v '[.]buildinfo$' "$released/SHA256SUMS" | sha256sum -c 2>/dev/null | sed -n 's/: FAILED.*//p') || :
-  if [ -n "$differ" ] && [ -n "$differing" ]; then
-    echo "release.sh: rebuilt, these differ from the release's SHA256SUMS: ${differ//$'\n'/, };" \
-      "the first suspects are the build packages above, at other versions here"
-  elif [ -n "$differ" ]; then
-    echo "release.sh: rebuilt, these differ from the release's SHA256SUMS: ${differ//$'\n'/, };" \
-      "every build package is at the version of the release's .buildinfo"
-  fi
+if [ -n "$rebuild" ]; then
+  differ=$(cd "$out" && grep -v '[.]buildinfo$' "$sums" | sha256sum -c 2>/dev/null | sed -n 's/: FAILED.*//p') || :
+  suspects="every build package is at the version of the release's .buildinfo"
+  [ -z "$differing" ] || suspects="the first suspects are the build packages above, at other versions here"
+  [ -z "$differ" ] || echo "release.sh: rebuilt, these differ from the release's SHA256SUMS: ${differ//$'\n'/, }; $suspects"
 fi
-}
-
-# Each package of the .buildinfo $1 whose version here is not its version
-# there: a line "  NAME THERE, HERE".
-differing_packages() {
-  local package there here
-  sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1 \2/p' "$1" |
-    while read -r package there; do
-      # A package of several architectures (Multi-Arch: same) is of one
-      # version, which each of them gives.
-      here=$(dpkg-query -W -f='${Version}\n' "$package" 2>/dev/null | sort -u | paste -sd ' ') || :
-      [ "$here" = "$there" ] || echo "  $package $there, ${here:-not installed}"
-    done
 }
 
 # The commit that the source archive names. git 2.39 finds none where the

@@ -16,7 +16,7 @@
 #                                      tests, with BUILD's compile commands
 
 set -euo pipefail
-# shellcheck source=packaging/folder.sh
+# shellcheck source=/dev/null # packaging/folder.sh, shellchecked on its own
 . "$(dirname "$0")/../packaging/folder.sh"
 [ $# -ge 2 ] || { echo "usage: tests/code.sh format|shellcheck|reuse|tidy SOURCE [BUILD]" >&2; exit 2; }
 check=$1 source=$(cd "$2" && pwd)
@@ -117,7 +117,7 @@ shellcheck)
   status=0
   for dialect in "${!dialects[@]}"; do
     mapfile -t files <<<"${dialects[$dialect]%$'\n'}"
-    shellcheck -x --shell="$dialect" -- "${files[@]}" || status=1
+    shellcheck --shell="$dialect" -- "${files[@]}" || status=1
   done
   exit $status
   ;;

@@ -40,7 +40,7 @@ faults=no proved=no timeout=1 c_edit=""
 [ $# -eq 1 ] || { echo "$usage" >&2; exit 2; }
 source=$1
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=packaging/folder.sh
+# shellcheck source=/dev/null # packaging/folder.sh, shellchecked on its own
 . "$here/../packaging/folder.sh"
 for needed in frama-c why3 z3 cmake; do
   command -v "$needed" >/dev/null || { echo "SKIP: no $needed (Debian's frama-c-base, why3, z3 and cmake)"; exit 77; }

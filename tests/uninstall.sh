@@ -15,7 +15,7 @@
 #   tests/uninstall.sh SOURCE
 
 set -euo pipefail
-# shellcheck source=packaging/folder.sh
+# shellcheck source=/dev/null # packaging/folder.sh, shellchecked on its own
 . "$(dirname "$0")/../packaging/folder.sh"
 [ $# -eq 1 ] || { echo "usage: tests/uninstall.sh SOURCE" >&2; exit 2; }
 source=$(cd "$1" && pwd)

@@ -18,7 +18,7 @@
 # stays in $TMPDIR/ci-in-fresh-debian.log; the root goes.
 
 set -euo pipefail
-# shellcheck source=packaging/folder.sh
+# shellcheck source=/dev/null # packaging/folder.sh, shellchecked on its own
 . "$(dirname "$0")/../packaging/folder.sh"
 
 fail() {

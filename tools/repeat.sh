@@ -16,7 +16,7 @@ runs=$1 build=$2
 shift 2
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "repeat.sh: RUNS must be a number of runs" >&2; exit 2; }
 
-# shellcheck source=packaging/folder.sh
+# shellcheck source=/dev/null # packaging/folder.sh, shellchecked on its own
 . "$(dirname "$0")/../packaging/folder.sh"
 work=""
 trap '[ -z "$work" ] || rm -rf "$work"' EXIT

@@ -14,7 +14,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
-# shellcheck source=packaging/folder.sh
+# shellcheck source=/dev/null # packaging/folder.sh, shellchecked on its own
 . "$here/packaging/folder.sh"
 [ $# -eq 3 ] || { echo "usage: tests/release/packages.sh VERSION DIST BUILDS" >&2; exit 2; }
 version=$1 dist=$2 builds=$3
@@ -141,7 +141,8 @@ check_linux_tree() {
 
 check_deb() {
   local deb=$1 version=$2 dir
-  dir=$(mktemp -d -p "$work")
+  dir=$work/deb
+  mkdir "$dir"
   local unpacked=$dir/deb
   echo "checking $deb"
   local field expected
@@ -277,7 +278,8 @@ unpack_tarball() {
 
 check_tarball() {
   local tarball=$1 version=$2 dir
-  dir=$(mktemp -d -p "$work")
+  dir=$work/tarball
+  mkdir "$dir"
   local unpacked=$dir/tgz
   echo "checking $tarball"
   local top
@@ -304,41 +306,33 @@ check_tarball() {
 
 # A package's notices, in FOLDER: one for each Debian source package of a
 # library that its build linked in (RUNTIME, its runtime-packages.txt),
-# named by it, and the licence texts given; no two alike.
+# named by it, and the licence texts given; no two alike; each, byte for
+# byte, the file it is copied from, in Windows line ends in the ZIP.
 check_notices() {
-  local package=$1 folder=$2 runtime=$3 binary expected held
+  local package=$1 folder=$2 runtime=$3 binary expected held notice
   shift 3
-  expected=$(
-    while IFS=$'\t' read -r _ _ binary; do
-      dpkg-query -W -f='${source:Package}.txt\n' "$binary"
-    done <"$runtime"
-    printf '%s.txt\n' "$@"
-  )
-  expected=$(LC_ALL=C sort -u <<<"$expected")
+  local copied=()
+  while IFS=$'\t' read -r _ _ binary; do
+    copied+=("$(dpkg-query -W -f='${source:Package}' "$binary").txt:/usr/share/doc/$binary/copyright")
+  done <"$runtime"
+  for notice; do copied+=("$notice.txt:/usr/share/common-licenses/$notice"); done
+  expected=$(printf '%s\n' "${copied[@]%%:*}" | LC_ALL=C sort -u)
   held=$(cd "$folder" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)
   [ "$held" = "$expected" ] ||
     fail "$package's notices are ${held//$'\n'/ }, not ${expected//$'\n'/ }: one notice for each source package"
   [ -z "$(cd "$folder" && sha256sum -- * | sort | uniq -d -w 64)" ] || fail "$package holds two notices alike"
-  # Each is, byte for byte, the file it is copied from, in Windows line
-  # ends in the ZIP.
-  local licence
-  while IFS=$'\t' read -r _ _ binary; do
-    same_notice "$package" "$folder/$(dpkg-query -W -f='${source:Package}' "$binary").txt" "/usr/share/doc/$binary/copyright"
-  done <"$runtime"
-  for licence; do
-    same_notice "$package" "$folder/$licence.txt" "/usr/share/common-licenses/$licence"
+  for notice in "${copied[@]}"; do
+    if [[ $package == *.zip ]]; then perl -pe 's/\n/\r\n/' "${notice#*:}"; else cat "${notice#*:}"; fi |
+      cmp -s - "$folder/${notice%%:*}" || fail "$package's notice ${notice%%:*} is not, byte for byte, ${notice#*:}"
   done
-}
-same_notice() {
-  if [[ $1 == *.zip ]]; then perl -pe 's/\n/\r\n/' "$3"; else cat "$3"; fi | cmp -s - "$2" ||
-    fail "$1's notice ${2##*/} is not, byte for byte, $3"
 }
 
 # The source archive builds the program, as the tarball's RELINKING note
 # tells its reader to build it: with CMake alone, and no preset.
 check_source() {
   local archive=$1 dir
-  dir=$(mktemp -d -p "$work")
+  dir=$work/source
+  mkdir "$dir"
   echo "checking $archive"
   local top
   unpack_tarball "$archive" "$name" "$dir/source"
@@ -366,7 +360,8 @@ resource_value() {
 
 check_zip() {
   local zip=$1 version=$2 build=$3 dir
-  dir=$(mktemp -d -p "$work")
+  dir=$work/zip
+  mkdir "$dir"
   local unpacked=$dir/zip
   echo "checking $zip"
   check_unpacked "$zip" "$unpacked" "$name-win32"
@@ -426,7 +421,7 @@ for unit in json.load(open(sys.argv[1])):
 # file's, and each build package's version is the one dpkg has installed.
 #   check_buildinfo BUILDINFO PACKAGE...
 check_buildinfo() {
-  local buildinfo=$1 field tool sum size file listed packages package there installed
+  local buildinfo=$1 field tool sum size file listed packages
   shift
   packages=$(printf '%s\n' "$@" | LC_ALL=C sort)
   echo "checking $buildinfo"
@@ -442,15 +437,8 @@ check_buildinfo() {
     [ "$(LC_ALL=C sort <<<"${listed%$'\n'}")" = "$packages" ] ||
       fail "$buildinfo gives ${field%%:*} checksums of ${listed//$'\n'/ }not of the packages $*"
   done
-  listed=0
-  while read -r package there; do
-    # A package of several architectures (Multi-Arch: same) is of one
-    # version, which each of them gives.
-    installed=$(dpkg-query -W -f='${Version}\n' "$package" 2>/dev/null | sort -u | paste -sd ' ') || :
-    [ "$installed" = "$there" ] || fail "$buildinfo names $package $there, where dpkg has ${installed:-none}"
-    listed=$((listed + 1))
-  done < <(sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1 \2/p' "$buildinfo")
-  [ "$listed" -gt 0 ] || fail "$buildinfo names no build package"
+  listed=$(bash "$here/packaging/buildinfo-versions.sh" "$buildinfo") || fail "$buildinfo names no build package"
+  [ -z "$listed" ] || fail "$buildinfo names build packages at other versions than dpkg has: ${listed//$'\n'/;}"
 }
 
 entry_date=$(bash "$here/packaging/version.sh" --entry-date "$builds/release")

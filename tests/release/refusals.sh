@@ -57,7 +57,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
-# shellcheck source=packaging/folder.sh
+# shellcheck source=/dev/null # packaging/folder.sh, shellchecked on its own
 . "$here/packaging/folder.sh"
 [ $# -eq 1 ] || { echo "usage: tests/release/refusals.sh VERSION" >&2; exit 2; }
 version=$1
