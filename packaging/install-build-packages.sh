@@ -10,6 +10,8 @@
 #   packaging/install-build-packages.sh           what every part lacks
 #   packaging/install-build-packages.sh --test    what the test part lacks
 #   packaging/install-build-packages.sh --rebuild what the rebuild part lacks
+#   packaging/install-build-packages.sh --release what the release lacks (CI,
+#                 beside the suite, then the rest beside the release)
 #   packaging/install-build-packages.sh --upgrades
 #                 the new versions of installed packages that installing
 #                 every part would bring (CI, before the suite, beside which
@@ -52,7 +54,7 @@ case ${1-} in
   echo "checks: ${checks[*]} ${node[*]}"
   exit 0
   ;;
---check) packages=("${release[@]}") ;;
+--check | --release) packages=("${release[@]}") ;;
 --check-rebuild | --rebuild) packages=("${rebuild[@]}") ;;
 --test) packages=("${test[@]}") ;;
 '' | --upgrades)
@@ -62,7 +64,7 @@ case ${1-} in
   fi
   ;;
 *)
-  echo "usage: packaging/install-build-packages.sh [--list | --check | --check-rebuild | --test | --upgrades | --rebuild]" >&2
+  echo "usage: packaging/install-build-packages.sh [--list | --check | --check-rebuild | --test | --upgrades | --rebuild | --release]" >&2
   exit 2
   ;;
 esac
