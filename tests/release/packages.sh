@@ -20,12 +20,17 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 version=$1 dist=$2 builds=$3
 name=linearsearch-$version
 
-work="" lintian_tmp=""
+work=""
 wine_prefix=
-# A wine prefix is ended, every process of it, before it is removed.
+# The checks that run side by side end first, then the wine prefix, every
+# process of it, before it is removed.
 cleanup() {
+  local running
+  running=$(jobs -p)
+  # shellcheck disable=SC2086 # one process ID a word
+  [ -z "$running" ] || { kill $running 2>/dev/null; wait; } || :
   [ -z "$wine_prefix" ] || sh "$here/tests/wine.sh" --stop "$wine_prefix" wineserver
-  rm -rf ${work:+"$work"} ${lintian_tmp:+"$lintian_tmp"}
+  [ -z "$work" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
@@ -54,8 +59,9 @@ answers() {
     options=(--platform wine)
     shift
   fi
-  python3 -I -S "$here/tests/dialogue.py" "${options[@]}" rows -- "$@" >"$work/dialogue" ||
-    { cat "$work/dialogue"; fail "$* answers wrongly"; }
+  # A file of this check's own: the checks run side by side.
+  local log=$work/dialogue.$BASHPID
+  python3 -I -S "$here/tests/dialogue.py" "${options[@]}" rows -- "$@" >"$log" || { cat "$log"; fail "$* answers wrongly"; }
 }
 
 # An ELF program is stripped when it has neither a symbol table nor debug
@@ -194,14 +200,7 @@ check_deb() {
   hardening-check --nocfprotection "$unpacked/usr/bin/linearsearch" ||
     fail "$deb's program is not hardened"
   # Root runs lintian as well as anyone, though lintian advises against it.
-  # lintian garbles the path of a temporary folder that holds a letter
-  # beyond ASCII (it encodes it twice), and then works in one under /tmp.
-  local lintian_in=$dir
-  if (LC_ALL=C && [[ $dir == *[!\ -~]* ]]); then
-    [ -n "$lintian_tmp" ] || new_folder lintian_tmp /tmp linearsearch-lintian
-    lintian_in=$lintian_tmp
-  fi
-  TMPDIR=$lintian_in lintian --pedantic --info --tag-display-limit 0 "$deb" >"$dir/lintian" 2>&1 ||
+  TMPDIR=$dir lintian --pedantic --info --tag-display-limit 0 "$deb" >"$dir/lintian" 2>&1 ||
     { cat "$dir/lintian"; fail "lintian fails on $deb"; }
   grep -v '^running with root privileges' "$dir/lintian" || :
   ! grep -qE '^[EW]: ' "$dir/lintian" || fail "lintian finds errors or warnings in $deb"
@@ -218,7 +217,7 @@ check_deb() {
 check_bom() {
   local package=$1 dir=$2 runtime=${3-} libraries=${4-} held listed
   # What the bill of materials names: its files, its libraries and itself.
-  python3 -I -S - "$package.cdx.json" "$work/bom" <<'EOF' || fail "$package has no bill of materials to read"
+  python3 -I -S - "$package.cdx.json" "$dir.bom" <<'EOF' || fail "$package has no bill of materials to read"
 import json, sys, urllib.parse
 bom = json.load(open(sys.argv[1]))
 files, libraries = [], []
@@ -241,7 +240,7 @@ for kind, lines in ("files", files), ("libraries", libraries), ("named", [" ".jo
         out.write("".join(line + "\n" for line in lines))
 EOF
   held=$(cd "$dir" && find . -type f -printf '%P\0' | sort -z | xargs -0 sha256sum)
-  listed=$(sort -k2 "$work/bom.files")
+  listed=$(sort -k2 "$dir.bom.files")
   [ "$held" = "$listed" ] ||
     fail "$package.cdx.json gives other files or hashes than the package holds: $(diff <(echo "$listed") <(echo "$held") | grep '^[<>]' | head -5 | tr '\n' ' ')"
   local expected="" line library path binary
@@ -258,11 +257,11 @@ EOF
     done <"$runtime"
   fi
   expected=$(LC_ALL=C sort <<<"${expected%$'\n'}")
-  listed=$(LC_ALL=C sort "$work/bom.libraries")
+  listed=$(LC_ALL=C sort "$dir.bom.libraries")
   [ "$listed" = "$expected" ] ||
     fail "$package.cdx.json names the components ${listed//$'\n'/; }, where dpkg says ${expected//$'\n'/; }"
   local named
-  named=$(cat "$work/bom.named")
+  named=$(cat "$dir.bom.named")
   [ "$named" = "$version $commit" ] || fail "$package.cdx.json names version and commit $named, not $version $commit"
 }
 
@@ -399,8 +398,7 @@ check_zip() {
   for key in FileDescription OriginalFilename; do
     grep -qx "$key" "$dir/strings" || fail "${exe[0]} has no $key"
   done
-  # In the prefix that the build's tests set up.
-  wine_prefix=$build/tests/wineprefix
+  # In the prefix that the build's tests set up (wine_prefix, below).
   sh "$here/tests/wine.sh" --start "$wine_prefix" wine
   answers --windows sh "$here/tests/wine.sh" "$wine_prefix" wine "${exe[0]}"
 }
@@ -446,11 +444,27 @@ entry_date=$(bash "$here/packaging/version.sh" --entry-date "$builds/release")
 # end would break.
 gzip -dc "$dist/$name.tar.gz" >"$work/source.tar"
 commit=$(cd / && git get-tar-commit-id <"$work/source.tar") || fail "$dist/$name.tar.gz names no commit"
-check_deb "$dist/linearsearch_${version}_$(dpkg --print-architecture).deb" "$version"
-check_debian_flags "$builds/debian"
-check_tarball "$dist/$name-Linux.tar.gz" "$version"
-check_zip "$dist/$name-win32.zip" "$version" "$builds/windows-x86"
-check_source "$dist/$name.tar.gz"
+wine_prefix=$builds/windows-x86/tests/wineprefix
+# The packages' checks side by side, each with a log of its own, shown in
+# order; where one fails, the whole fails.
+checks=()
+beside() {
+  local log=$work/$1.log
+  shift
+  ("$@") >"$log" 2>&1 &
+  checks+=("$!:$log")
+}
+beside deb check_deb "$dist/linearsearch_${version}_$(dpkg --print-architecture).deb" "$version"
+beside flags check_debian_flags "$builds/debian"
+beside tarball check_tarball "$dist/$name-Linux.tar.gz" "$version"
+beside zip check_zip "$dist/$name-win32.zip" "$version" "$builds/windows-x86"
+beside source check_source "$dist/$name.tar.gz"
+failed=0
+for check in "${checks[@]}"; do
+  wait "${check%%:*}" || failed=1
+  cat "${check#*:}"
+done
+[ $failed -eq 0 ] || exit 1
 check_buildinfo "$dist/$name.buildinfo" "$name.tar.gz" "$name-Linux.tar.gz" \
   "linearsearch_${version}_$(dpkg --print-architecture).deb" "$name-win32.zip"
 echo "packages.sh: every package holds"
