@@ -16,13 +16,15 @@
 # tests hold. It exits 77 where Frama-C, Why3, Z3 or CMake is missing.
 #
 #   tests/proof.sh SOURCE-FILE           proves (CTest's source.proof)
-#   tests/proof.sh --faults [--proved] SOURCE-FILE
+#   tests/proof.sh --faults [--proved] [--part K/N] SOURCE-FILE
 #                                        proves SOURCE-FILE, or takes it as
-#                                        proved with --proved (CTest's
-#                                        source.proof-faults, after
-#                                        source.proof), then shows that each
-#                                        fault of the table at the end is
-#                                        refused for the cause it names
+#                                        proved with --proved, then shows
+#                                        that each fault of the table at the
+#                                        end, or with --part every N-th from
+#                                        the K-th, is refused for the cause
+#                                        it names (CTest's
+#                                        source.proof-faults.K, side by side
+#                                        after source.proof)
 #
 # A fault's false goal takes its prover to the time limit, 1 s, where a
 # true goal of this function takes tens of milliseconds: the source and
@@ -30,10 +32,15 @@
 # a goal that the source's proof, too, would need longer for.
 
 set -euo pipefail
-usage="usage: tests/proof.sh [--faults [--proved]] [--timeout SECONDS] [--c-edit PERL] SOURCE-FILE"
-faults=no proved=no timeout=1 c_edit=""
+usage="usage: tests/proof.sh [--faults [--proved] [--part K/N]] [--timeout SECONDS] [--c-edit PERL] SOURCE-FILE"
+faults=no proved=no part=1/1 timeout=1 c_edit=""
 [ "${1-}" != --faults ] || { faults=yes; shift; }
 [ $faults = no ] || [ "${1-}" != --proved ] || { proved=yes; shift; }
+[ $faults = no ] || [ "${1-}" != --part ] || { part=${2:?$usage}; shift 2; }
+if ! [[ $part =~ ^([1-9][0-9]*)/([1-9][0-9]*)$ ]] || [ "${BASH_REMATCH[1]}" -gt "${BASH_REMATCH[2]}" ]; then
+  echo "$usage" >&2
+  exit 2
+fi
 [ "${1-}" != --timeout ] || { timeout=${2:?$usage}; shift 2; }
 # A fault made in the C text that the proof reads, past the source's checks.
 [ "${1-}" != --c-edit ] || { c_edit=${2:?$usage}; shift 2; }
@@ -65,7 +72,11 @@ if [ $faults = yes ]; then
   # Each fault: a name, where it is made (the source, or the C text that
   # the proof reads), the Perl that makes it, and what the refusal must say.
   status=0
+  row=0 made=0
   while IFS='|' read -r name on edit expected; do
+    row=$((row + 1))
+    [ $(((row - ${part%/*}) % ${part#*/})) -eq 0 ] || continue
+    made=$((made + 1))
     cp "$source" "$work/linearsearch.cpp"
     options=(--timeout "$timeout")
     if [ "$on" = source ]; then
@@ -114,6 +125,7 @@ an order of side effects that C and C++ leave unspecified|source|s{^(  // clang-
 main's call inside sizeof, and a search of main's own|source|s{const std::int32_t index = linearSearch\(list, count, value\);}{static_cast<void>(sizeof(linearSearch(list, count, value)));\n  std::int32_t index = -1;\n  for (std::int32_t at = 0; at < count; ++at)\n    if (list[at] == value && index == -1)\n      index = at;}|main calls linearSearch only as the initialiser of a std::int32_t, at its own block's level, where the call is evaluated
 main's call inside decltype|source|s{const std::int32_t index = linearSearch\(list, count, value\);}{using Found = decltype(linearSearch(list, count, value));\n  Found index = -1;}|main calls linearSearch only as the initialiser of a std::int32_t
 EOF
+  [ $made -gt 0 ] || { echo "FAIL: part $part of the faults holds none"; status=1; }
   exit $status
 fi
 
