@@ -185,8 +185,14 @@ for ((round = 0; round < rounds; round++)); do
   for delay in 0 0.05 0.1 0.2 0.3 0.35 0.4 0.45 0.5 0.7; do
     setsid env TMPDIR="$work/tmp" "$work/clone/packaging/release.sh" "$version" "$work/out" >"$work/log" 2>&1 &
     early=$!
+    # The instants count from the release's script, once this script's
+    # child has become it: a signal between that child's fork and its exec
+    # meets this script's own trap, which the exec drops, and so is lost.
+    for ((waited = 0; waited < 500; waited++)); do
+      [[ $(tr '\0' ' ' <"/proc/$early/cmdline" 2>/dev/null) != *packaging/release.sh* ]] || break
+      sleep 0.01
+    done
     sleep "$delay"
-    # Before setsid has made its session, the release is its process alone.
     kill -TERM -- "-$early" 2>/dev/null || kill -TERM "$early" 2>/dev/null || :
     status=0
     wait "$early" || status=$?
